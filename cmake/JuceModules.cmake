@@ -1,0 +1,46 @@
+# The JUCE modules are compiled once, into one static library that the product
+# library, the plug-in wrappers, the tools and the tests share. Linking the
+# module targets directly would recompile every module for each executable.
+
+set(KV_JUCE_DEFINITIONS
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_USE_MP3AUDIOFORMAT=1
+    # Fixed once: this value is part of the VST3 class identifiers.
+    JUCE_VST3_CAN_REPLACE_VST2=0
+    # Hosts should see our parameters, not thousands of hidden MIDI-CC ones.
+    JUCE_VST3_EMULATE_MIDI_CC_WITH_PARAMETERS=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_REPORT_APP_USAGE=0
+    JUCE_STRICT_REFCOUNTEDPOINTER=1
+    # Lets the tests pump the message loop; product code runs no modal loops.
+    JUCE_MODAL_LOOPS_PERMITTED=1
+    JucePlugin_Build_Standalone=1)
+
+function(kv_add_juce_modules target)
+    add_library(${target} STATIC)
+    target_link_libraries(${target}
+        PRIVATE ${ARGN}
+        PUBLIC
+            juce::juce_recommended_config_flags
+            # Debian links the image codecs through this target rather than
+            # the graphics module, so a shared module library must carry it.
+            juce::pkgconfig_JUCE_IMG_LINUX_DEPS
+            PkgConfig::SYS_CODECS)
+    target_compile_definitions(${target}
+        PUBLIC ${KV_JUCE_DEFINITIONS}
+        INTERFACE $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
+    target_include_directories(${target}
+        INTERFACE $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
+    set_target_properties(${target} PROPERTIES
+        POSITION_INDEPENDENT_CODE ON
+        VISIBILITY_INLINES_HIDDEN ON
+        C_VISIBILITY_PRESET hidden
+        CXX_VISIBILITY_PRESET hidden)
+endfunction()
+
+kv_add_juce_modules(kestrivane_juce
+    juce::juce_audio_utils
+    juce::juce_audio_processors
+    juce::juce_audio_formats
+    juce::juce_gui_extra)

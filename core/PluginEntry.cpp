@@ -1,0 +1,6 @@
+#include "core/PluginProcessor.h"
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new KestrivaneAudioProcessor();
+}

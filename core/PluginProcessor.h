@@ -1,0 +1,73 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+#include "engine/Engine.h"
+#include "engine/RawParams.h"
+
+namespace kv
+{
+// Splits a host block into chunks no longer than the engine's prepared
+// capacity (at least one frame), so the scratch buses never have to grow.
+template <typename Fn>
+void forEachChunk (int blockLength, int capacity, Fn&& fn)
+{
+    const int chunk = std::max (1, capacity);
+    for (int pos = 0; pos < blockLength; pos += chunk)
+        fn (pos, std::min (blockLength - pos, chunk));
+}
+} // namespace kv
+
+class KestrivaneAudioProcessor : public juce::AudioProcessor,
+                                 private juce::AsyncUpdater
+{
+public:
+    static constexpr double kTailSeconds = 3.0;
+
+    KestrivaneAudioProcessor();
+    ~KestrivaneAudioProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    using AudioProcessor::processBlock;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    juce::AudioProcessorValueTreeState& getParameterState() noexcept { return parameters; }
+    kv::Engine& getEngine() noexcept { return engine; }
+    const kv::RawParams& getRawParams() const noexcept { return rawParams; }
+    std::uint64_t getAudioBlockCount() const noexcept { return audioBlockCounter.load (std::memory_order_acquire); }
+
+private:
+    void handleAsyncUpdate() override;
+
+    // Per voice, the sample payload it may still read; published after each
+    // block, before the block counter moves.
+    std::array<std::atomic<const void*>, kv::kNumVoices> samplesInUse {};
+    std::atomic<std::uint64_t> audioBlockCounter { 0 };
+
+    juce::AudioProcessorValueTreeState parameters;
+    kv::Engine engine;
+
+    double lastPreparedRate = 0.0;
+    kv::RawParams rawParams;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KestrivaneAudioProcessor)
+};

@@ -1,0 +1,356 @@
+#include "engine/Engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kv
+{
+namespace
+{
+constexpr double kDefaultTempo = 120.0;
+constexpr int kDefaultBeatsPerBar = 4;
+constexpr float kAuditionVelocity = 100.0f / 127.0f;
+constexpr float kMidiVelocityScale = 1.0f / 127.0f;
+} // namespace
+
+int latencyForTimingMode (float timingModeCell, double sampleRate) noexcept
+{
+    if (timingModeCell > 0.5f)
+        return 0;
+    return (int) std::lround (sampleRate * kStudioLatencySeconds);
+}
+
+//==============================================================================
+bool isVoiceFinished (const Voice& voice) noexcept
+{
+    const auto& p = voice.params;
+    return (! p.bodyOn || voice.body.silent())
+        && (! p.wiresOn || voice.wires.silent())
+        && (! p.stickOn || voice.stick.silent());
+}
+
+void triggerVoice (Voice& voice, const VoiceParams& params, std::uint64_t hitSeed, float sampleRate) noexcept
+{
+    voice.params = params;
+    voice.active = true;
+
+    if (params.bodyOn)
+        voice.body.start (params, sampleRate);
+    if (params.wiresOn)
+        voice.wires.start (params, hitSeed, sampleRate);
+    if (params.stickOn)
+        voice.stick.start (params, hitSeed, sampleRate);
+}
+
+void renderVoice (Voice& voice, float* dryL, float* dryR, float* wiresL, float* wiresR, int n) noexcept
+{
+    if (! voice.active || n <= 0)
+        return;
+
+    if (isVoiceFinished (voice))
+    {
+        voice.active = false;
+        return;
+    }
+
+    const auto& p = voice.params;
+    for (int i = 0; i < n; ++i)
+    {
+        const float body = p.bodyOn ? voice.body.next() : 0.0f;
+        const float stick = p.stickOn ? voice.stick.next() : 0.0f;
+        const float wires = p.wiresOn ? voice.wires.next() : 0.0f;
+
+        dryL[i] += (stick + body) * p.hitGain * p.panLeft;
+        dryR[i] += (stick + body) * p.hitGain * p.panRight;
+        wiresL[i] += wires * p.wiresGain * p.hitGain * p.panLeft;
+        wiresR[i] += wires * p.wiresGain * p.hitGain * p.panRight;
+    }
+
+    if (isVoiceFinished (voice))
+        voice.active = false;
+}
+
+int chooseVoice (const std::array<Voice, kNumVoices>& voices,
+                 const std::array<std::int64_t, kNumVoices>& startTimes) noexcept
+{
+    for (int v = 0; v < kNumVoices; ++v)
+        if (! voices[(std::size_t) v].active || isVoiceFinished (voices[(std::size_t) v]))
+            return v;
+
+    int oldest = 0;
+    for (int v = 1; v < kNumVoices; ++v)
+        if (startTimes[(std::size_t) v] < startTimes[(std::size_t) oldest])
+            oldest = v;
+    return oldest;
+}
+
+//==============================================================================
+Engine::Engine (const RawParams& params) noexcept : raw (params) {}
+
+int Engine::prepare (double newSampleRate, int maximumBlockSize)
+{
+    sampleRate = newSampleRate;
+    const int capacity = std::max (1, maximumBlockSize);
+
+    dryBus.setSize (2, capacity);
+    wiresBus.setSize (2, capacity);
+    buzzBus.setSize (2, capacity);
+
+    buzz.prepare (sampleRate);
+    generator.sampleRate = sampleRate;
+    master.prepare (sampleRate, capacity);
+
+    for (auto& voice : voices)
+        voice = Voice {};
+    queue.clear();
+    voiceStartTime.fill (0);
+    hitCounter = 0;
+    lastBarPosition = 0.0f;
+    sampleCounter = 0;
+    samplePlayhead.store (-1.0f, std::memory_order_relaxed);
+
+    appliedLatency = latencyForTimingMode (raw.get (RawParam::timingMode), sampleRate);
+    pendingLatency.exchange (appliedLatency);
+    return appliedLatency;
+}
+
+Engine::Transport Engine::readTransport (juce::AudioPlayHead* playHead, int start) const noexcept
+{
+    double tempo = kDefaultTempo;
+    double beatPosition = 0.0;
+    Transport t;
+    t.beatsPerBar = kDefaultBeatsPerBar;
+
+    if (playHead != nullptr)
+    {
+        if (const auto position = playHead->getPosition())
+        {
+            if (const auto bpm = position->getBpm(); bpm.hasValue() && *bpm > 0.0)
+                tempo = *bpm;
+            if (const auto sig = position->getTimeSignature(); sig.hasValue() && sig->numerator > 0)
+                t.beatsPerBar = sig->numerator;
+            if (const auto ppq = position->getPpqPosition())
+            {
+                beatPosition = *ppq;
+                t.synced = position->getIsPlaying();
+            }
+        }
+    }
+
+    t.beatsPerSecond = tempo / 60.0;
+    t.beatAtChunkStart = beatPosition + start / sampleRate * t.beatsPerSecond;
+    return t;
+}
+
+LayerSnapshot Engine::takeSnapshot (int solo) const noexcept
+{
+    LayerSnapshot s;
+    s.bodyTune = raw.get (RawParam::bodyTune);
+    s.bodyDetune = raw.get (RawParam::bodyDetune);
+    s.bodyShape = raw.get (RawParam::bodyShape);
+    s.bodyPitchEnv = raw.get (RawParam::bodyPitchEnv);
+    s.bodyPitchTime = raw.get (RawParam::bodyPitchTime);
+    s.bodyAttack = raw.get (RawParam::bodyAttack);
+    s.bodyDecay = raw.get (RawParam::bodyDecay);
+    s.bodyLevel = raw.get (RawParam::bodyLevel);
+    s.wiresTone = raw.get (RawParam::wiresTone);
+    s.wiresAttack = raw.get (RawParam::wiresAttack);
+    s.wiresDecay = raw.get (RawParam::wiresDecay);
+    s.wiresLevel = raw.get (RawParam::wiresLevel);
+    s.stickSnap = raw.get (RawParam::stickSnap);
+    s.stickDecay = raw.get (RawParam::stickDecay);
+    s.stickLevel = raw.get (RawParam::stickLevel);
+    s.sampleStart = raw.get (RawParam::sampleStart);
+    s.samplePitch = raw.get (RawParam::samplePitch);
+    s.sampleTone = raw.get (RawParam::sampleTone);
+    s.sampleAttack = raw.get (RawParam::sampleAttack);
+    s.sampleDecay = raw.get (RawParam::sampleDecay);
+    s.sampleReverse = raw.isOn (RawParam::sampleReverse);
+    s.sampleLevel = raw.get (RawParam::sampleLevel);
+    s.pitch = raw.get (RawParam::pitch);
+    s.keyTrack = raw.isOn (RawParam::keyTrack);
+
+    // Soloing switches the other layers off for new hits only; the knobs keep
+    // their values and hits in flight keep sounding.
+    if (solo != 0)
+    {
+        if ((solo & kSoloSample) == 0) s.sampleLevel = kLayerOffDb;
+        if ((solo & kSoloBody) == 0) s.bodyLevel = kLayerOffDb;
+        if ((solo & kSoloWires) == 0) s.wiresLevel = kLayerOffDb;
+        if ((solo & kSoloStick) == 0) s.stickLevel = kLayerOffDb;
+    }
+    return s;
+}
+
+void Engine::queueHit (const HitKey& key, float velocity, std::int64_t time, int note) noexcept
+{
+    applyVelocityTerms (generator,
+                        computeVelocityTerms (velocity,
+                                              raw.get (RawParam::velocityCurve),
+                                              raw.get (RawParam::velToTone),
+                                              raw.get (RawParam::velToWires)));
+
+    HitEvent hit;
+    hit.note = note;
+    hit.variation = makeHitVariation (generator, key, seedFromParam (raw.get (RawParam::globalSeed)));
+    hit.time = time + hit.variation.timingOffset;
+    queue.push (hit);
+}
+
+void Engine::renderVoices (int from, int to) noexcept
+{
+    const int n = to - from;
+    auto* dryL = dryBus.getWritePointer (0) + from;
+    auto* dryR = dryBus.getWritePointer (1) + from;
+    auto* wiresL = wiresBus.getWritePointer (0) + from;
+    auto* wiresR = wiresBus.getWritePointer (1) + from;
+
+    for (auto& voice : voices)
+        renderVoice (voice, dryL, dryR, wiresL, wiresR, n);
+}
+
+void Engine::dispatchHit (const HitEvent& hit, const LayerSnapshot& snapshot,
+                          std::int64_t chunkStart, int offset) noexcept
+{
+    const auto params = makeVoiceParams (snapshot, hit.variation, hit.note);
+    const int v = chooseVoice (voices, voiceStartTime);
+    triggerVoice (voices[(std::size_t) v], params, hit.variation.seed, (float) sampleRate);
+    voiceStartTime[(std::size_t) v] = chunkStart + offset;
+
+    buzz.addHit (offset, hit.variation.seed,
+                 std::max (0.0f, hit.variation.wearBuzzFactor * hit.variation.wiresGain));
+
+    for (int a = 0; a < kNumAxes; ++a)
+        lastHitFlux[(std::size_t) a].store (hit.variation.display[(std::size_t) a], std::memory_order_relaxed);
+    hitSequence.fetch_add (1, std::memory_order_release);
+}
+
+bool Engine::renderChunk (juce::AudioBuffer<float>& output, const juce::MidiBuffer& midi,
+                          int start, int length, juce::AudioPlayHead* playHead) noexcept
+{
+    // 1-2: transport and the chunk's bar position.
+    const auto transport = readTransport (playHead, start);
+    hostSyncActive.store (transport.synced, std::memory_order_relaxed);
+
+    float chunkBar = 0.0f;
+    if (transport.synced)
+    {
+        chunkBar = (float) (transport.beatAtChunkStart / transport.beatsPerBar);
+        lastBarPosition = chunkBar;
+    }
+    else if (! raw.isOn (RawParam::wearResetOnStop))
+    {
+        chunkBar = lastBarPosition;
+    }
+
+    // 3: variation set-up.
+    wearAmount = wearAmountFromParam (raw.get (RawParam::wear));
+    wearSpan = wearSpanFromParam (raw.get (RawParam::wearSpan));
+    generator.wear = computeWear (wearAmount, wearSpan, chunkBar);
+
+    std::array<float, kNumAxes> axisValues {};
+    std::array<bool, kNumAxes> manual {};
+    for (int a = 0; a < kNumAxes; ++a)
+    {
+        axisValues[(std::size_t) a] = raw.get (static_cast<RawParam> ((int) RawParam::fluxPitch + a));
+        manual[(std::size_t) a] = raw.isOn (static_cast<RawParam> ((int) RawParam::fluxPitchManual + a));
+    }
+    generator.depths = computeFluxDepths (raw.get (RawParam::flux), axisValues, manual);
+    generator.liveTiming = raw.isOn (RawParam::timingMode);
+
+    // 4: latency follows the timing mode within one chunk.
+    bool latencyChanged = false;
+    const int latency = latencyForTimingMode (raw.get (RawParam::timingMode), sampleRate);
+    if (latency != appliedLatency)
+    {
+        appliedLatency = latency;
+        pendingLatency.exchange (latency);
+        latencyChanged = true;
+    }
+
+    // 5: buzz set-up; any solo silences the buzz.
+    const int solo = soloMask.load (std::memory_order_relaxed);
+    buzz.setup (raw.get (RawParam::buzzAmount), raw.get (RawParam::buzzSens),
+                raw.get (RawParam::buzzTension), raw.get (RawParam::buzzDecay), solo != 0);
+
+    // 6: the layer values every hit starting in this chunk freezes.
+    const auto snapshot = takeSnapshot (soloMask.load (std::memory_order_relaxed));
+
+    // 7: note-ons of this chunk.
+    const int repeatMode = (int) raw.get (RawParam::repeatMode);
+    const int end = start + length;
+    for (const auto event : midi)
+    {
+        const int p = event.samplePosition;
+        if (p < start || p >= end || event.numBytes != 3)
+            continue;
+        if ((event.data[0] & 0xF0) != 0x90 || event.data[2] == 0)
+            continue;
+
+        const int note = event.data[1];
+        const double beat = transport.beatAtChunkStart + (p - start) / sampleRate * transport.beatsPerSecond;
+        const auto keyed = makeHitKey (repeatMode, transport.synced, beat, transport.beatsPerBar,
+                                       note, hitCounter, chunkBar);
+        generator.wear = computeWear (wearAmount, wearSpan, keyed.barPosition);
+        queueHit (keyed.key, (float) event.data[2] * kMidiVelocityScale,
+                  sampleCounter + appliedLatency + p, note);
+    }
+
+    // 8: auditions from the editor's PLAY button, all taken at once.
+    for (int n = auditionRequests.exchange (0); n > 0; --n)
+        queueHit (auditionKey (hitCounter), kAuditionVelocity,
+                  sampleCounter + appliedLatency + start, kAuditionNote);
+
+    // 9: clear the buses.
+    for (auto* bus : { &dryBus, &wiresBus, &buzzBus })
+        bus->clear (0, length);
+
+    // 10-11: start due hits at their exact offsets, rendering the voices in
+    // segments between them.
+    const std::int64_t chunkStart = sampleCounter + start;
+    const std::int64_t chunkEnd = chunkStart + length;
+    int f = 0;
+    while (! queue.empty() && queue.at (0).time < chunkEnd)
+    {
+        const auto hit = queue.popOldest();
+        const int s = (int) std::clamp<std::int64_t> (hit.time - chunkStart, 0, length - 1);
+        if (s > f)
+        {
+            renderVoices (f, s);
+            f = s;
+        }
+        dispatchHit (hit, snapshot, chunkStart, s);
+    }
+    if (f < length)
+        renderVoices (f, length);
+
+    // 12: the buzz listens to the dry bus.
+    buzz.process (dryBus.getReadPointer (0), dryBus.getReadPointer (1),
+                  buzzBus.getWritePointer (0), buzzBus.getWritePointer (1), length);
+
+    // 13: master chain, room and output.
+    MasterParams mp;
+    mp.drive = raw.get (RawParam::drive);
+    mp.transAttack = raw.get (RawParam::transAttack);
+    mp.transSustain = raw.get (RawParam::transSustain);
+    mp.tilt = raw.get (RawParam::eqTilt);
+    mp.presenceFreq = raw.get (RawParam::eqPresenceFreq);
+    mp.presenceGain = raw.get (RawParam::eqPresenceGain);
+    mp.roomSize = raw.get (RawParam::roomSize);
+    mp.preDelayMs = raw.get (RawParam::roomPredelay);
+    mp.roomMix = raw.get (RawParam::roomMix);
+    mp.outLevel = raw.get (RawParam::outLevel);
+    master.setup (mp, soloMask.load (std::memory_order_relaxed) != 0);
+
+    master.process (dryBus.getWritePointer (0), dryBus.getWritePointer (1),
+                    wiresBus.getReadPointer (0), wiresBus.getReadPointer (1),
+                    buzzBus.getReadPointer (0), buzzBus.getReadPointer (1),
+                    output.getArrayOfWritePointers(), output.getNumChannels(), start, length);
+
+    // 14-15: telemetry.
+    buzzMeterLevel.store (buzz.followerLevel(), std::memory_order_relaxed);
+    samplePlayhead.store (-1.0f, std::memory_order_relaxed);
+
+    return latencyChanged;
+}
+} // namespace kv

@@ -1,0 +1,137 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+#include "engine/BuzzResonator.h"
+#include "engine/EngineTypes.h"
+#include "engine/HitQueue.h"
+#include "engine/Layers.h"
+#include "engine/MasterChain.h"
+#include "engine/RawParams.h"
+#include "engine/Variation.h"
+
+namespace kv
+{
+constexpr int kNumVoices = 8;
+
+// Solo switches written by the editor.
+enum SoloBits : int
+{
+    kSoloSample = 1 << 0,
+    kSoloBody = 1 << 1,
+    kSoloWires = 1 << 2,
+    kSoloStick = 1 << 3
+};
+
+// STUDIO reports this much latency so the timing variation can move hits
+// earlier as well as later.
+constexpr double kStudioLatencySeconds = 0.012;
+
+// Latency in samples for a timing-mode cell value (above 0.5 is LIVE).
+int latencyForTimingMode (float timingModeCell, double sampleRate) noexcept;
+
+struct Voice
+{
+    VoiceParams params;
+    BodyLayer body;
+    WiresLayer wires;
+    StickLayer stick;
+    bool active = false;
+};
+
+bool isVoiceFinished (const Voice& voice) noexcept;
+void triggerVoice (Voice& voice, const VoiceParams& params, std::uint64_t hitSeed, float sampleRate) noexcept;
+void renderVoice (Voice& voice, float* dryL, float* dryR, float* wiresL, float* wiresR, int n) noexcept;
+
+// First free (or finished) voice, else the one that started earliest; ties go
+// to the lower index. Stolen voices restart at once, without a fade.
+int chooseVoice (const std::array<Voice, kNumVoices>& voices,
+                 const std::array<std::int64_t, kNumVoices>& startTimes) noexcept;
+
+// Turns note-ons and auditions into scheduled, sample-accurate hits and
+// renders them through the buzz resonator and the master chain.
+class Engine
+{
+public:
+    explicit Engine (const RawParams& params) noexcept;
+
+    // Sizes every buffer and resets the voices and the clock. Returns the
+    // latency to report for the current timing mode.
+    int prepare (double sampleRate, int maximumBlockSize);
+
+    // The longest chunk renderChunk accepts.
+    int chunkCapacity() const noexcept { return dryBus.getNumSamples(); }
+
+    // Renders frames [start, start + length) of the output, taking the
+    // note-ons of that span from the whole host MIDI buffer. Returns true when
+    // the applied latency changed and the host must be told.
+    bool renderChunk (juce::AudioBuffer<float>& output, const juce::MidiBuffer& midi,
+                      int start, int length, juce::AudioPlayHead* playHead) noexcept;
+
+    // Moves the clock on by one host block.
+    void advanceBlock (int blockLength) noexcept { sampleCounter += blockLength; }
+
+    // The sample payload a voice may still read (none until samples play).
+    const void* sampleInUse (int) const noexcept { return nullptr; }
+
+    int getAppliedLatency() const noexcept { return appliedLatency; }
+    std::int64_t getSampleCounter() const noexcept { return sampleCounter; }
+    const HitQueue& getQueue() const noexcept { return queue; }
+    const Voice& getVoice (int v) const noexcept { return voices[(std::size_t) v]; }
+    std::int64_t getVoiceStartTime (int v) const noexcept { return voiceStartTime[(std::size_t) v]; }
+
+    // Editor -> engine.
+    std::atomic<int> soloMask { 0 };
+    std::atomic<int> auditionRequests { 0 };
+
+    // Engine -> editor telemetry; readers accept slightly stale values.
+    std::atomic<float> buzzMeterLevel { 0.0f };
+    std::array<std::atomic<float>, kNumAxes> lastHitFlux {};
+    std::atomic<std::int32_t> hitSequence { 0 };
+    std::atomic<bool> hostSyncActive { false };
+    std::atomic<float> samplePlayhead { -1.0f };
+
+    // Engine -> message thread.
+    std::atomic<int> pendingLatency { 0 };
+
+private:
+    struct Transport
+    {
+        double beatsPerSecond = 2.0;
+        int beatsPerBar = 4;
+        double beatAtChunkStart = 0.0;
+        bool synced = false;
+    };
+
+    Transport readTransport (juce::AudioPlayHead* playHead, int start) const noexcept;
+    LayerSnapshot takeSnapshot (int solo) const noexcept;
+    void queueHit (const HitKey& key, float velocity, std::int64_t time, int note) noexcept;
+    void renderVoices (int from, int to) noexcept;
+    void dispatchHit (const HitEvent& hit, const LayerSnapshot& snapshot,
+                      std::int64_t chunkStart, int offset) noexcept;
+
+    const RawParams& raw;
+    double sampleRate = 44100.0;
+
+    std::array<Voice, kNumVoices> voices {};
+    std::array<std::int64_t, kNumVoices> voiceStartTime {};
+    VariationGenerator generator;
+    float wearAmount = 0.0f;
+    float wearSpan = 32.0f;
+    BuzzResonator buzz;
+    HitQueue queue;
+    MasterChain master;
+
+    std::int64_t sampleCounter = 0;
+    int appliedLatency = 0;
+
+    juce::AudioBuffer<float> dryBus, wiresBus, buzzBus;
+
+    std::uint32_t hitCounter = 0;
+    float lastBarPosition = 0.0f;
+};
+} // namespace kv

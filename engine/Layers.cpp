@@ -1,0 +1,123 @@
+#include "engine/Layers.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kv
+{
+namespace
+{
+constexpr float kPi = 3.14159265358979323846f;
+
+// Filter corners never go below this nor above this fraction of the rate.
+constexpr float kMinCornerHz = 10.0f;
+constexpr float kMaxCornerRatio = 0.45f;
+
+// Wires band: high-pass 120 Hz .. 2500 Hz and low-pass 2500 Hz .. 18 kHz as
+// the tone goes from 0 to 1 (exponential in between).
+constexpr float kWiresHighPassBaseHz = 120.0f;
+constexpr float kWiresHighPassSpan = 20.833334f;  // 2500 / 120
+constexpr float kWiresLowPassBaseHz = 2500.0f;
+constexpr float kWiresLowPassSpan = 7.2f;         // 18000 / 2500
+
+// Stick corner: 800 Hz .. 14 kHz as the snap goes from 0 to 1.
+constexpr float kStickBaseHz = 800.0f;
+constexpr float kStickSpan = 17.5f;               // 14000 / 800
+} // namespace
+
+void AdEnvelope::start (float attackMs, float decayMs, float sampleRate) noexcept
+{
+    if (attackMs <= 0.0f)
+    {
+        increment = 0.0f;
+        value = 1.0f;
+        attacking = false;
+    }
+    else
+    {
+        increment = 1.0f / (attackMs * 0.001f * sampleRate);
+        value = 0.0f;
+        attacking = true;
+    }
+
+    // Never faster than 60 dB in one sample.
+    decayFactor = std::exp (-kSixtyDbLn / std::max (decayMs * 0.001f * sampleRate, 1.0f));
+}
+
+void OnePoleTpt::setFrequency (float frequency, float sampleRate) noexcept
+{
+    const float f = std::min (std::max (frequency, kMinCornerHz), kMaxCornerRatio * sampleRate);
+    const float g = std::tan (kPi * f / sampleRate);
+    G = g / (1.0f + g);
+}
+
+float layerGain (float levelDb) noexcept
+{
+    return levelDb <= kLayerOffDb ? 0.0f : std::pow (10.0f, levelDb / 20.0f);
+}
+
+void BodyLayer::start (const VoiceParams& params, float engineSampleRate) noexcept
+{
+    frequency = params.bodyFrequency;
+    detune = params.bodyDetune;
+    shape = params.bodyShape;
+    pitchEnvDepth = params.bodyPitchEnv;
+    pitchTime = params.bodyPitchTime;
+    attack = params.bodyAttack;
+    decay = params.bodyDecay;
+    level = params.bodyLevel;
+    sampleRate = engineSampleRate;
+
+    phase1 = 0.0f;
+    phase2 = 0.0f;
+
+    levelGain = layerGain (level);
+
+    // The sweep falls with a time constant equal to the pitch time.
+    pitchEnvValue = 1.0f;
+    pitchEnvFactor = std::exp (-1.0f / (pitchTime * 0.001f * sampleRate));
+
+    envelope.start (attack, decay, sampleRate);
+}
+
+void WiresLayer::start (const VoiceParams& params, std::uint64_t hitSeed, float sampleRate) noexcept
+{
+    noise.start (hitSeed, kWiresTag);
+
+    const float t = std::clamp (params.wiresTone, 0.0f, 1.0f);
+    const float highPassHz = kWiresHighPassBaseHz * std::pow (kWiresHighPassSpan, t);
+    const float lowPassHz = kWiresLowPassBaseHz * std::pow (kWiresLowPassSpan, t);
+
+    highPass1.setFrequency (highPassHz, sampleRate);
+    highPass2.setFrequency (highPassHz, sampleRate);
+    lowPass1.setFrequency (lowPassHz, sampleRate);
+    lowPass2.setFrequency (lowPassHz, sampleRate);
+    highPass1.reset();
+    highPass2.reset();
+    lowPass1.reset();
+    lowPass2.reset();
+
+    // The level already carries the wear offset.
+    levelGain = layerGain (params.wiresLevel);
+
+    envelope.start (params.wiresAttack, params.wiresDecay, sampleRate);
+}
+
+void StickLayer::start (const VoiceParams& params, std::uint64_t hitSeed, float sampleRate) noexcept
+{
+    noise.start (hitSeed, kStickTag);
+
+    const float s = std::clamp (params.stickSnap, 0.0f, 1.0f);
+    const float cornerHz = kStickBaseHz * std::pow (kStickSpan, s);
+
+    lowPass1.setFrequency (cornerHz, sampleRate);
+    lowPass2.setFrequency (cornerHz, sampleRate);
+    lowPass1.reset();
+    lowPass2.reset();
+
+    levelGain = layerGain (params.stickLevel);
+
+    // A stick hits at full level at once.
+    envelope.start (0.0f, params.stickDecay, sampleRate);
+}
+} // namespace kv

@@ -1,0 +1,270 @@
+#include "MasterChain.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kv
+{
+namespace
+{
+constexpr float kPi = 3.14159265358979323846f;
+
+// Corner of both tilt shelves; each shelf takes half of the tilt.
+constexpr float kTiltCornerHz = 900.0f;
+
+constexpr float kPresenceQ = 1.0f;
+
+// Longest pre-delay the line must hold, in seconds.
+constexpr double kMaxPreDelaySeconds = 0.08;
+
+// Transient detector time constants, seconds.
+constexpr double kFastAttackSeconds = 0.0005;
+constexpr double kFastReleaseSeconds = 0.05;
+constexpr double kSlowAttackSeconds = 0.02;
+constexpr double kSlowReleaseSeconds = 0.2;
+
+// Floor of the slow follower when forming the fast/slow ratio.
+constexpr float kSlowFollowerFloor = 0.000001f;
+
+// The fast/slow excess is held to [0, 4]: a ratio of 5 or more counts as a
+// full onset.
+constexpr float kMaxTransientRatio = 4.0f;
+
+// At or below this output level the output is silent.
+constexpr float kSilentOutDb = -100.0f;
+
+float onePoleCoefficient (double sampleRate, double seconds)
+{
+    return (float) (1.0 - std::exp (-1.0 / (sampleRate * seconds)));
+}
+
+// Shared start of the cookbook sections: A, w (through sin and cos).
+struct SectionTerms
+{
+    float A, sinW, cosW;
+};
+
+SectionTerms sectionTerms (double sampleRate, float frequency, float gainDb) noexcept
+{
+    const float sr = (float) sampleRate;
+    const float A = std::pow (10.0f, gainDb / 40.0f);
+    const float f = std::clamp (frequency, 10.0f, 0.45f * sr);
+    const float w = 2.0f * kPi * f / sr;
+    return { A, std::sin (w), std::cos (w) };
+}
+} // namespace
+
+//==============================================================================
+void Biquad::setPassThrough() noexcept
+{
+    b0 = 1.0f;
+    b1 = 0.0f;
+    b2 = 0.0f;
+    a1 = 0.0f;
+    a2 = 0.0f;
+}
+
+void Biquad::setLowShelf (double sampleRate, float frequency, float gainDb) noexcept
+{
+    const auto [A, sinW, c] = sectionTerms (sampleRate, frequency, gainDb);
+    const float beta = sinW * 0.5f * std::sqrt (2.0f) * (2.0f * std::sqrt (A));
+
+    const float a0 = (A + 1.0f) + (A - 1.0f) * c + beta;
+    b0 = A * ((A + 1.0f) - (A - 1.0f) * c + beta) / a0;
+    b1 = 2.0f * A * ((A - 1.0f) - (A + 1.0f) * c) / a0;
+    b2 = A * ((A + 1.0f) - (A - 1.0f) * c - beta) / a0;
+    a1 = -2.0f * ((A - 1.0f) + (A + 1.0f) * c) / a0;
+    a2 = ((A + 1.0f) + (A - 1.0f) * c - beta) / a0;
+}
+
+void Biquad::setHighShelf (double sampleRate, float frequency, float gainDb) noexcept
+{
+    const auto [A, sinW, c] = sectionTerms (sampleRate, frequency, gainDb);
+    const float beta = sinW * 0.5f * std::sqrt (2.0f) * (2.0f * std::sqrt (A));
+
+    const float a0 = (A + 1.0f) - (A - 1.0f) * c + beta;
+    b0 = A * ((A + 1.0f) + (A - 1.0f) * c + beta) / a0;
+    b1 = -2.0f * A * ((A - 1.0f) + (A + 1.0f) * c) / a0;
+    b2 = A * ((A + 1.0f) + (A - 1.0f) * c - beta) / a0;
+    a1 = 2.0f * ((A - 1.0f) - (A + 1.0f) * c) / a0;
+    a2 = ((A + 1.0f) - (A - 1.0f) * c - beta) / a0;
+}
+
+void Biquad::setPeak (double sampleRate, float frequency, float gainDb, float q) noexcept
+{
+    const auto [A, sinW, c] = sectionTerms (sampleRate, frequency, gainDb);
+    const float alpha = sinW / (2.0f * q);
+
+    const float a0 = 1.0f + alpha / A;
+    b0 = (1.0f + alpha * A) / a0;
+    b1 = -2.0f * c / a0;
+    a1 = b1;
+    b2 = (1.0f - alpha * A) / a0;
+    a2 = (1.0f - alpha / A) / a0;
+}
+
+//==============================================================================
+void PreDelayLine::prepare (int numFrames)
+{
+    length = std::max (1, numFrames);
+    left.assign ((size_t) length, 0.0f);
+    right.assign ((size_t) length, 0.0f);
+    writeIndex = 0;
+}
+
+void PreDelayLine::clear() noexcept
+{
+    std::fill (left.begin(), left.end(), 0.0f);
+    std::fill (right.begin(), right.end(), 0.0f);
+    writeIndex = 0;
+}
+
+//==============================================================================
+void MasterChain::prepare (double sampleRate, int maxBlock)
+{
+    fastAttack = onePoleCoefficient (sampleRate, kFastAttackSeconds);
+    fastRelease = onePoleCoefficient (sampleRate, kFastReleaseSeconds);
+    slowAttack = onePoleCoefficient (sampleRate, kSlowAttackSeconds);
+    slowRelease = onePoleCoefficient (sampleRate, kSlowReleaseSeconds);
+    fastFollower = 0.0f;
+    slowFollower = 0.0f;
+
+    eqSampleRate = sampleRate;
+    for (auto* section : { &lowShelfL, &lowShelfR, &highShelfL, &highShelfR, &peakL, &peakR })
+        section->reset();
+
+    reverb.setSampleRate (sampleRate);
+    reverb.reset();
+
+    // 80 ms plus the frame being written, so the longest pre-delay fits.
+    preDelay.prepare (std::max (1, (int) std::ceil (sampleRate * kMaxPreDelaySeconds) + 1));
+
+    const auto reverbFrames = (size_t) std::max (1, maxBlock);
+    reverbL.assign (reverbFrames, 0.0f);
+    reverbR.assign (reverbFrames, 0.0f);
+}
+
+void MasterChain::setup (const MasterParams& p, bool soloActive) noexcept
+{
+    const float drive = soloActive ? 0.0f : p.drive;
+    const float attack = soloActive ? 0.0f : p.transAttack;
+    const float sustain = soloActive ? 0.0f : p.transSustain;
+    const float tilt = soloActive ? 0.0f : p.tilt;
+    const float presenceGain = soloActive ? 0.0f : p.presenceGain;
+    const float mix = soloActive ? 0.0f : p.roomMix;
+
+    driveMix = std::clamp (drive, 0.0f, 100.0f) / 100.0f;
+    drivePreGain = driveMix * 9.0f + 1.0f;
+    driveNormaliser = 1.0f / std::tanh (drivePreGain);
+
+    transientAttack = attack;
+    transientSustain = sustain;
+
+    if (tilt == 0.0f)
+    {
+        for (auto* section : { &lowShelfL, &lowShelfR, &highShelfL, &highShelfR })
+            section->setPassThrough();
+    }
+    else
+    {
+        lowShelfL.setLowShelf (eqSampleRate, kTiltCornerHz, tilt / 2.0f);
+        lowShelfR.setLowShelf (eqSampleRate, kTiltCornerHz, tilt / 2.0f);
+        highShelfL.setHighShelf (eqSampleRate, kTiltCornerHz, -tilt / 2.0f);
+        highShelfR.setHighShelf (eqSampleRate, kTiltCornerHz, -tilt / 2.0f);
+    }
+
+    if (presenceGain == 0.0f)
+    {
+        peakL.setPassThrough();
+        peakR.setPassThrough();
+    }
+    else
+    {
+        peakL.setPeak (eqSampleRate, p.presenceFreq, presenceGain, kPresenceQ);
+        peakR.setPeak (eqSampleRate, p.presenceFreq, presenceGain, kPresenceQ);
+    }
+
+    eqBypass = (tilt == 0.0f && presenceGain == 0.0f);
+
+    juce::Reverb::Parameters room;
+    room.roomSize = std::clamp (p.roomSize, 0.0f, 1.0f) * 0.75f + 0.2f; // 0.2 .. 0.95
+    room.damping = 0.4f;
+    room.wetLevel = 1.0f;
+    room.dryLevel = 0.0f;
+    room.width = 1.0f;
+    room.freezeMode = 0.0f;
+    reverb.setParameters (room);
+
+    const auto delay = std::lround ((double) p.preDelayMs * 0.001 * eqSampleRate);
+    preDelayFrames = (int) std::clamp (delay, 0L, (long) (preDelay.size() - 1));
+
+    roomMix = std::clamp (mix, 0.0f, 100.0f) / 100.0f;
+    outGain = p.outLevel > kSilentOutDb ? std::pow (10.0f, p.outLevel / 20.0f) : 0.0f;
+}
+
+void MasterChain::process (float* dryL, float* dryR,
+                           const float* wiresL, const float* wiresR,
+                           const float* buzzL, const float* buzzR,
+                           float* const* output, int numOutputChannels,
+                           int start, int length) noexcept
+{
+    const bool shapeTransients = transientAttack != 0.0f || transientSustain != 0.0f;
+
+    for (int j = 0; j < length; ++j)
+    {
+        float L = dryL[j] + wiresL[j] + buzzL[j];
+        float R = dryR[j] + wiresR[j] + buzzR[j];
+
+        if (driveMix > 0.0f)
+        {
+            L = std::tanh (L * drivePreGain) * driveNormaliser * driveMix + L * (1.0f - driveMix);
+            R = std::tanh (R * drivePreGain) * driveNormaliser * driveMix + R * (1.0f - driveMix);
+        }
+
+        // The detector runs even when the shaper is off so that switching it
+        // on does not start from cold followers.
+        const float x = (std::fabs (L) + std::fabs (R)) * 0.5f;
+        fastFollower += (x - fastFollower) * (x > fastFollower ? fastAttack : fastRelease);
+        slowFollower += (x - slowFollower) * (x > slowFollower ? slowAttack : slowRelease);
+
+        if (shapeTransients)
+        {
+            const float r = std::clamp (fastFollower / std::max (kSlowFollowerFloor, slowFollower) - 1.0f,
+                                        0.0f, kMaxTransientRatio);
+            const float t = r * 0.25f; // 0 in the tail .. 1 on a sharp onset
+            const float gain = (1.0f + transientSustain / 100.0f * (1.0f - t))
+                             * (1.0f + 2.0f * transientAttack / 100.0f * t);
+            L *= gain;
+            R *= gain;
+        }
+
+        if (! eqBypass)
+        {
+            L = peakL.step (highShelfL.step (lowShelfL.step (L)));
+            R = peakR.step (highShelfR.step (lowShelfR.step (R)));
+        }
+
+        dryL[j] = L;
+        dryR[j] = R;
+    }
+
+    // Room: pre-delayed copy of the processed mix, reverberated in place.
+    for (int j = 0; j < length; ++j)
+        preDelay.process (dryL[j], dryR[j], preDelayFrames, reverbL[(size_t) j], reverbR[(size_t) j]);
+
+    reverb.processStereo (reverbL.data(), reverbR.data(), length);
+
+    // The room is a parallel send: the dry path is never attenuated by it.
+    const float* dry[2] = { dryL, dryR };
+    const float* wet[2] = { reverbL.data(), reverbR.data() };
+    const int numChannels = std::min (2, numOutputChannels);
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        float* out = output[c] + start;
+
+        for (int j = 0; j < length; ++j)
+            out[j] = (dry[c][j] + roomMix * wet[c][j]) * outGain;
+    }
+}
+} // namespace kv

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <vector>
+
+namespace kv
+{
+// One second-order section, transposed direct form II, normalised so a0 = 1.
+struct Biquad
+{
+    float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+    float s1 = 0.0f, s2 = 0.0f;
+
+    float step (float x) noexcept
+    {
+        const float y = b0 * x + s1;
+        s1 = b1 * x - a1 * y + s2;
+        s2 = b2 * x - a2 * y;
+        return y;
+    }
+
+    void reset() noexcept { s1 = s2 = 0.0f; }
+
+    // y = x from now on. The states are kept, so whatever they hold drains
+    // into the next two outputs instead of being cut off.
+    void setPassThrough() noexcept;
+
+    // Shelves with slope 1 and a peaking section: the audio-EQ cookbook
+    // forms, computed in single precision. The frequency is held within
+    // [10 Hz, 0.45 x sample rate].
+    void setLowShelf (double sampleRate, float frequency, float gainDb) noexcept;
+    void setHighShelf (double sampleRate, float frequency, float gainDb) noexcept;
+    void setPeak (double sampleRate, float frequency, float gainDb, float q) noexcept;
+};
+
+// Stereo delay line feeding the room. A delay of 0 returns the frame just
+// written; the longest delay is size() - 1.
+struct PreDelayLine
+{
+    void prepare (int numFrames);
+    void clear() noexcept;
+
+    int size() const noexcept { return length; }
+
+    // Writes one frame and reads the frame written `delay` frames ago.
+    void process (float inL, float inR, int delay, float& outL, float& outR) noexcept
+    {
+        left[(size_t) writeIndex] = inL;
+        right[(size_t) writeIndex] = inR;
+
+        const int readIndex = (writeIndex - delay + length) % length;
+        outL = left[(size_t) readIndex];
+        outR = right[(size_t) readIndex];
+
+        writeIndex = (writeIndex + 1) % length;
+    }
+
+    std::vector<float> left, right;
+    int length = 0;
+    int writeIndex = 0;
+};
+
+// The per-chunk master settings, in the parameters' own units.
+struct MasterParams
+{
+    float drive = 0.0f;          // 0..100 %
+    float transAttack = 0.0f;    // -100..100 %
+    float transSustain = 0.0f;   // -100..100 %
+    float tilt = 0.0f;           // dB; positive raises the lows, lowers the highs
+    float presenceFreq = 3500.0f; // Hz
+    float presenceGain = 0.0f;   // dB
+    float roomSize = 0.35f;      // 0..1
+    float preDelayMs = 8.0f;     // ms
+    float roomMix = 0.0f;        // 0..100 %
+    float outLevel = 0.0f;       // dB
+};
+
+// Sums the dry, wires and buzz buses and runs the mix through drive,
+// transient shaper, tilt and presence EQ; sends a pre-delayed copy to the
+// room reverb and writes dry plus reverb, times the output level, into the
+// host's buffer.
+struct MasterChain
+{
+    // Every allocation happens here.
+    void prepare (double sampleRate, int maxBlock);
+
+    // Once per chunk. While a solo switch is on, drive, both transient
+    // amounts, tilt, presence gain and room mix are taken as 0.
+    void setup (const MasterParams& params, bool soloActive) noexcept;
+
+    // Processes [0, length) of the buses (length <= the prepared block size).
+    // The dry bus is overwritten with the processed mix. Output channels 0
+    // and 1 (at most two) receive samples start .. start + length - 1.
+    void process (float* dryL, float* dryR,
+                  const float* wiresL, const float* wiresR,
+                  const float* buzzL, const float* buzzR,
+                  float* const* output, int numOutputChannels,
+                  int start, int length) noexcept;
+
+    // Drive
+    float driveMix = 0.0f;
+    float drivePreGain = 1.0f;
+    float driveNormaliser = 1.0f;
+
+    // Transient shaper
+    float fastAttack = 0.0f, fastRelease = 0.0f;
+    float slowAttack = 0.0f, slowRelease = 0.0f;
+    float fastFollower = 0.0f, slowFollower = 0.0f;
+    float transientAttack = 0.0f, transientSustain = 0.0f;
+
+    // EQ
+    Biquad lowShelfL, lowShelfR, highShelfL, highShelfR, peakL, peakR;
+    double eqSampleRate = 48000.0;
+    bool eqBypass = true;
+
+    // Room and output
+    juce::Reverb reverb;
+    PreDelayLine preDelay;
+    std::vector<float> reverbL, reverbR;
+    int preDelayFrames = 0;
+    float roomMix = 0.0f;   // 0..1
+    float outGain = 1.0f;
+};
+} // namespace kv

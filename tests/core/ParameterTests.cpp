@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include "core/Parameters.h"
+#include "core/PluginProcessor.h"
+
+namespace
+{
+struct ProcessorFixture : ::testing::Test
+{
+    KestrivaneAudioProcessor processor;
+    juce::AudioProcessorValueTreeState& state = processor.getParameterState();
+
+    juce::RangedAudioParameter& param (const char* id)
+    {
+        auto* p = state.getParameter (id);
+        EXPECT_NE (p, nullptr) << id;
+        return *p;
+    }
+
+    void set (const char* id, float value)
+    {
+        auto& p = param (id);
+        p.setValueNotifyingHost (p.convertTo0to1 (value));
+    }
+
+    float get (const char* id) { return state.getRawParameterValue (id)->load(); }
+};
+
+using ParameterTest = ProcessorFixture;
+
+TEST_F (ParameterTest, FreshInstanceReportsEveryDefault)
+{
+    struct Expect { const char* id; float value; const char* text; };
+    const Expect cases[] = {
+        { "repeat_mode", 1, "EVOLVE" },     { "global_seed", 0, "0" },
+        { "flux", 25, "25.00" },            { "flux_pitch", 13.75f, "13.75" },
+        { "flux_decay", 10, "10.00" },      { "flux_tone", 13.75f, "13.75" },
+        { "flux_level", 22.5f, "22.50" },   { "flux_attack", 8.75f, "8.75" },
+        { "flux_pan", 7.5f, "7.50" },       { "flux_timing", 25, "25.00" },
+        { "flux_wires", 21.25f, "21.25" },  { "flux_pitch_manual", 0, nullptr },
+        { "flux_wires_manual", 0, nullptr },{ "timing_mode", 0, "STUDIO" },
+        { "wear", 0, "0.00" },              { "wear_span", 32, "32" },
+        { "wear_reset_on_stop", 1, nullptr },{ "body_tune", 185, "185.00" },
+        { "body_detune", 7, "7.00" },       { "body_shape", 0.25f, "0.25" },
+        { "body_pitch_env", 14, "14.00" },  { "body_pitch_time", 12, "12.00" },
+        { "body_attack", 0, "0.00" },       { "body_decay", 130, "130.00" },
+        { "body_level", 0, "0.00" },        { "wires_tone", 0.55f, "0.55" },
+        { "wires_attack", 0.5f, "0.50" },   { "wires_decay", 200, "200.00" },
+        { "wires_level", -3, "-3.00" },     { "stick_snap", 0.6f, "0.60" },
+        { "stick_decay", 3, "3.00" },       { "stick_level", -6, "-6.00" },
+        { "sample_start", 0, "0.00" },      { "sample_pitch", 0, "0.00" },
+        { "sample_tone", 0.5f, "0.50" },    { "sample_attack", 0, "0.00" },
+        { "sample_decay", 3000, "3000.00" },{ "sample_reverse", 0, nullptr },
+        { "sample_level", 0, "0.00" },      { "sample_autotune", 1, nullptr },
+        { "sample_embed", 1, nullptr },     { "buzz_amount", 35, "35.00" },
+        { "buzz_sens", -26, "-26.00" },     { "buzz_tension", 0.55f, "0.55" },
+        { "buzz_decay", 180, "180.00" },    { "pitch", 0, "0.00" },
+        { "drive", 15, "15.00" },           { "trans_attack", 0, "0.00" },
+        { "trans_sustain", 0, "0.00" },     { "eq_tilt", 0, "0.00" },
+        { "eq_presence_freq", 3500, "3500.00" }, { "eq_presence_gain", 0, "0.00" },
+        { "room_size", 0.35f, "0.35" },     { "room_predelay", 8, "8.00" },
+        { "room_mix", 12, "12.00" },        { "out_level", 0, "0.00" },
+        { "velocity_curve", 0.5f, "0.50" }, { "vel_to_tone", 60, "60.00" },
+        { "vel_to_wires", 70, "70.00" },    { "key_track", 0, nullptr },
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_NEAR (get (c.id), c.value, 1e-4f) << c.id;
+        if (c.text != nullptr)
+            EXPECT_EQ (param (c.id).getCurrentValueAsText(), juce::String (c.text)) << c.id;
+    }
+
+    EXPECT_EQ (processor.getParameters().size(), kv::kNumRawParams);
+}
+
+TEST_F (ParameterTest, LayoutOrderNamesAndLabels)
+{
+    const auto& params = processor.getParameters();
+    ASSERT_EQ (params.size(), 66);
+
+    auto* first = dynamic_cast<juce::RangedAudioParameter*> (params[0]);
+    auto* last = dynamic_cast<juce::RangedAudioParameter*> (params[65]);
+    EXPECT_EQ (first->getParameterID(), "repeat_mode");
+    EXPECT_EQ (last->getParameterID(), "key_track");
+    EXPECT_EQ (param ("buzz_sens").getName (64), "Buzz Threshold");
+    EXPECT_EQ (param ("sample_autotune").getName (64), "Sample Auto-Tune");
+    EXPECT_EQ (param ("room_predelay").getName (64), "Room Pre-Delay");
+    EXPECT_EQ (param ("wear_span").getLabel(), "bars");
+    EXPECT_EQ (param ("body_tune").getLabel(), "Hz");
+    EXPECT_EQ (param ("body_shape").getLabel(), "");
+
+    for (auto* p : params)
+        EXPECT_EQ (dynamic_cast<juce::AudioProcessorParameterWithID*> (p)->getVersionHint(), 1);
+}
+
+TEST_F (ParameterTest, NormalisedMidpoints)
+{
+    struct Mid { const char* id; float value; };
+    const Mid cases[] = {
+        { "body_tune", 223.6f }, { "eq_presence_freq", 3464.0f },
+        { "body_level", -7.5f }, { "wires_level", -7.5f }, { "stick_level", -7.5f }, { "sample_level", -7.5f },
+        // Linear ranges sit at their arithmetic middle.
+        { "flux", 50.0f }, { "body_decay", 410.0f }, { "stick_decay", 10.25f },
+        { "trans_attack", 0.0f }, { "out_level", -6.0f }, { "room_predelay", 40.0f },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_NEAR (param (c.id).convertFrom0to1 (0.5f), c.value, 0.006f) << c.id;
+}
+
+TEST_F (ParameterTest, ValuesSnapToHundredths)
+{
+    set ("flux", 12.344f);
+    EXPECT_NEAR (get ("flux"), 12.34f, 1e-4f);
+    set ("flux", 12.347f);
+    EXPECT_NEAR (get ("flux"), 12.35f, 1e-4f);
+}
+
+TEST_F (ParameterTest, ValueTexts)
+{
+    struct Text { const char* id; float value; const char* text; };
+    const Text cases[] = {
+        { "body_level", -60.0f, "-inf" },
+        { "sample_level", -59.99f, "-59.99" },
+        { "wires_level", -7.5f, "-7.50" },
+        { "out_level", -24.0f, "-24.00" },
+        { "flux_pitch", 13.75f, "13.75" },
+        { "body_detune", 7.0f, "7.00" },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto& p = param (c.id);
+        EXPECT_EQ (p.getText (p.convertTo0to1 (c.value), 64), juce::String (c.text)) << c.id;
+    }
+}
+
+TEST_F (ParameterTest, IntegerBounds)
+{
+    set ("wear_span", 1.0f);
+    EXPECT_EQ (get ("wear_span"), 4.0f);
+    set ("wear_span", 500.0f);
+    EXPECT_EQ (get ("wear_span"), 128.0f);
+    EXPECT_EQ (param ("wear_span").getCurrentValueAsText(), "128");
+
+    set ("global_seed", 9999.0f);
+    EXPECT_EQ (get ("global_seed"), 9999.0f);
+    set ("global_seed", 20000.0f);
+    EXPECT_EQ (get ("global_seed"), 9999.0f);
+    set ("global_seed", -5.0f);
+    EXPECT_EQ (get ("global_seed"), 0.0f);
+}
+
+TEST_F (ParameterTest, RawCellsFollowTheEngineOrder)
+{
+    const auto& raw = processor.getRawParams();
+    for (int i = 0; i < kv::kNumRawParams; ++i)
+    {
+        const auto id = kv::rawParamId (static_cast<kv::RawParam> (i));
+        EXPECT_EQ (raw.cells[(size_t) i], state.getRawParameterValue (id)) << id;
+    }
+
+    set ("body_decay", 321.0f);
+    EXPECT_FLOAT_EQ (raw.get (kv::RawParam::bodyDecay), 321.0f);
+
+    // A missing cell reads as the parameter's default.
+    auto copy = raw;
+    copy.cells[(size_t) kv::RawParam::bodyDecay] = nullptr;
+    EXPECT_FLOAT_EQ (copy.get (kv::RawParam::bodyDecay), 130.0f);
+}
+} // namespace

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test: first the Release build, then the same
+# tests under AddressSanitizer + UndefinedBehaviorSanitizer. Exits non-zero on
+# any failure.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash tools/setup.sh
+
+run_suite() {
+    local dir=$1; shift
+    echo "== building $dir"
+    bash tools/build.sh "$dir" "$@"
+    echo "== testing $dir"
+    (cd "$dir" && ctest --output-on-failure -j"$(nproc)")
+}
+
+run_suite build
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    run_suite build-asan -DKV_SANITIZERS=address,undefined -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+echo "== all tests passed"
