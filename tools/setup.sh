@@ -31,3 +31,8 @@ if ((${#missing[@]})); then
 else
     echo "setup: all packages present"
 fi
+
+# Fonts are fetched into the source tree's .deps folder, never committed.
+if [ -x "$(dirname "$0")/fetch-fonts.sh" ]; then
+    bash "$(dirname "$0")/fetch-fonts.sh"
+fi
