@@ -6,6 +6,10 @@
 namespace
 {
 const juce::Identifier kStateType { "Parameters" };
+const juce::Identifier kSampleTag { "SAMPLE" };
+
+// Sample loads and restores before the host has prepared us assume this rate.
+constexpr double kUnpreparedRate = 48000.0;
 
 // Hosts publish a program list whenever a plug-in has one program, and some
 // validators refuse an unnamed one.
@@ -18,6 +22,7 @@ KestrivaneAudioProcessor::KestrivaneAudioProcessor()
       engine (rawParams)
 {
     rawParams = kv::makeRawParams (parameters);
+    engine.setSampleSource (&sampleSlot.currentSample);
 }
 
 KestrivaneAudioProcessor::~KestrivaneAudioProcessor()
@@ -36,7 +41,54 @@ void KestrivaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpe
     for (auto& entry : samplesInUse)
         entry.store (nullptr, std::memory_order_relaxed);
 
+    if (sampleSlot.numSamples > 0 && sampleRate != lastPreparedRate)
+    {
+        sampleSlot.rebuildForSampleRate (sampleRate);
+        collectSampleGarbage();
+    }
     lastPreparedRate = sampleRate;
+
+    // No block runs during prepare and every voice was just reset, so only
+    // the current payload can still be referenced.
+    sampleSlot.releaseAllButCurrent();
+}
+
+double KestrivaneAudioProcessor::currentRateOrDefault() const noexcept
+{
+    // The rate of the last prepare is the rate the engine renders at.
+    return lastPreparedRate > 0.0 ? lastPreparedRate : kUnpreparedRate;
+}
+
+kv::LoadResult KestrivaneAudioProcessor::loadSampleFile (const juce::File& file)
+{
+    auto result = sampleSlot.loadFile (file, currentRateOrDefault());
+    collectSampleGarbage();
+
+    if (rawParams.isOn (kv::RawParam::sampleAutotune) && result.ok && result.pitchFound)
+    {
+        auto* tune = parameters.getParameter (kv::rawParamId (kv::RawParam::bodyTune));
+        tune->setValueNotifyingHost (tune->convertTo0to1 (result.pitchHz));
+    }
+    return result;
+}
+
+void KestrivaneAudioProcessor::clearSample()
+{
+    sampleSlot.clear();
+    collectSampleGarbage();
+}
+
+void KestrivaneAudioProcessor::collectSampleGarbage()
+{
+    sampleSlot.stampPending (audioBlockCounter.load (std::memory_order_acquire));
+
+    // Counter first, then the table: a block counted here has published it.
+    const auto counter = audioBlockCounter.load (std::memory_order_acquire);
+    std::array<const void*, kv::kNumVoices> inUse {};
+    for (size_t v = 0; v < inUse.size(); ++v)
+        inUse[v] = samplesInUse[v].load (std::memory_order_acquire);
+
+    sampleSlot.removeUnused (counter, inUse);
 }
 
 void KestrivaneAudioProcessor::releaseResources() {}
@@ -57,7 +109,7 @@ void KestrivaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     engine.advanceBlock (blockLength);
 
     for (int v = 0; v < kv::kNumVoices; ++v)
-        samplesInUse[(size_t) v].store (engine.sampleInUse (v), std::memory_order_relaxed);
+        samplesInUse[(size_t) v].store (engine.sampleInUse (v), std::memory_order_release);
 
     // After the table: a reader that sees the new count also sees the table.
     audioBlockCounter.fetch_add (1, std::memory_order_release);
@@ -93,18 +145,28 @@ void KestrivaneAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 void KestrivaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    const auto state = parameters.copyState();
+    auto state = parameters.copyState();
+    sampleSlot.writeToState (state, rawParams.isOn (kv::RawParam::sampleEmbed));
     if (auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
 }
 
 void KestrivaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    // Refuses short blobs, a wrong magic and a zero or negative length, and
+    // reads no further than the bytes present.
     auto xml = getXmlFromBinary (data, sizeInBytes);
     if (xml == nullptr || ! xml->hasTagName (kStateType))
         return;
 
     parameters.replaceState (juce::ValueTree::fromXml (*xml));
+    sampleSlot.readFromState (parameters.state, currentRateOrDefault());
+    collectSampleGarbage();
+
+    // The live tree holds parameters only; the sample lives in the slot.
+    auto live = parameters.state;
+    for (auto child = live.getChildWithName (kSampleTag); child.isValid(); child = live.getChildWithName (kSampleTag))
+        live.removeChild (child, nullptr);
 }
 
 bool KestrivaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "core/SampleSlot.h"
 #include "engine/Engine.h"
 #include "engine/RawParams.h"
 
@@ -50,6 +51,12 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
+    // Sample operations; message thread only.
+    kv::LoadResult loadSampleFile (const juce::File& file);
+    void clearSample();
+    void collectSampleGarbage();
+    const kv::SampleSlot& getSampleSlot() const noexcept { return sampleSlot; }
+
     juce::AudioProcessorValueTreeState& getParameterState() noexcept { return parameters; }
     kv::Engine& getEngine() noexcept { return engine; }
     const kv::RawParams& getRawParams() const noexcept { return rawParams; }
@@ -57,6 +64,7 @@ public:
 
 private:
     void handleAsyncUpdate() override;
+    double currentRateOrDefault() const noexcept;
 
     // Per voice, the sample payload it may still read; published after each
     // block, before the block counter moves.
@@ -64,10 +72,12 @@ private:
     std::atomic<std::uint64_t> audioBlockCounter { 0 };
 
     juce::AudioProcessorValueTreeState parameters;
+    kv::SampleSlot sampleSlot;
+    // Filled right after the parameter state; the engine reads it by reference.
+    kv::RawParams rawParams;
     kv::Engine engine;
 
     double lastPreparedRate = 0.0;
-    kv::RawParams rawParams;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KestrivaneAudioProcessor)
 };

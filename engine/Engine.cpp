@@ -26,20 +26,27 @@ bool isVoiceFinished (const Voice& voice) noexcept
     const auto& p = voice.params;
     return (! p.bodyOn || voice.body.silent())
         && (! p.wiresOn || voice.wires.silent())
-        && (! p.stickOn || voice.stick.silent());
+        && (! p.stickOn || voice.stick.silent())
+        && ! voice.sample.isPlaying();
 }
 
-void triggerVoice (Voice& voice, const VoiceParams& params, std::uint64_t hitSeed, float sampleRate) noexcept
+void triggerVoice (Voice& voice, const VoiceParams& params, std::uint64_t hitSeed,
+                   double sampleRate, const SampleItem& sampleItem) noexcept
 {
     voice.params = params;
     voice.active = true;
 
+    const auto rate = (float) sampleRate;
     if (params.bodyOn)
-        voice.body.start (params, sampleRate);
+        voice.body.start (params, rate);
     if (params.wiresOn)
-        voice.wires.start (params, hitSeed, sampleRate);
+        voice.wires.start (params, hitSeed, rate);
     if (params.stickOn)
-        voice.stick.start (params, hitSeed, sampleRate);
+        voice.stick.start (params, hitSeed, rate);
+
+    // A disabled item leaves the player stopped.
+    voice.sampleItem = sampleItem;
+    voice.sample.start (sampleItem, sampleItem.enabled ? sampleItem.data : nullptr, sampleRate);
 }
 
 void renderVoice (Voice& voice, float* dryL, float* dryR, float* wiresL, float* wiresR, int n) noexcept
@@ -54,14 +61,18 @@ void renderVoice (Voice& voice, float* dryL, float* dryR, float* wiresL, float* 
     }
 
     const auto& p = voice.params;
+    const bool samplePlays = voice.sampleItem.enabled && voice.sample.data != nullptr && voice.sample.data->playable();
     for (int i = 0; i < n; ++i)
     {
         const float body = p.bodyOn ? voice.body.next() : 0.0f;
         const float stick = p.stickOn ? voice.stick.next() : 0.0f;
         const float wires = p.wiresOn ? voice.wires.next() : 0.0f;
+        float sL = 0.0f, sR = 0.0f;
+        if (samplePlays)
+            voice.sample.next (sL, sR);
 
-        dryL[i] += (stick + body) * p.hitGain * p.panLeft;
-        dryR[i] += (stick + body) * p.hitGain * p.panRight;
+        dryL[i] += (stick + body + sL) * p.hitGain * p.panLeft;
+        dryR[i] += (stick + body + sR) * p.hitGain * p.panRight;
         wiresL[i] += wires * p.wiresGain * p.hitGain * p.panLeft;
         wiresR[i] += wires * p.wiresGain * p.hitGain * p.panRight;
     }
@@ -107,6 +118,7 @@ int Engine::prepare (double newSampleRate, int maximumBlockSize)
     hitCounter = 0;
     lastBarPosition = 0.0f;
     sampleCounter = 0;
+    sampleVoice = -1;
     samplePlayhead.store (-1.0f, std::memory_order_relaxed);
 
     appliedLatency = latencyForTimingMode (raw.get (RawParam::timingMode), sampleRate);
@@ -209,13 +221,15 @@ void Engine::renderVoices (int from, int to) noexcept
         renderVoice (voice, dryL, dryR, wiresL, wiresR, n);
 }
 
-void Engine::dispatchHit (const HitEvent& hit, const LayerSnapshot& snapshot,
+void Engine::dispatchHit (const HitEvent& hit, const LayerSnapshot& snapshot, const SampleData* sample,
                           std::int64_t chunkStart, int offset) noexcept
 {
     const auto params = makeVoiceParams (snapshot, hit.variation, hit.note);
     const int v = chooseVoice (voices, voiceStartTime);
-    triggerVoice (voices[(std::size_t) v], params, hit.variation.seed, (float) sampleRate);
+    triggerVoice (voices[(std::size_t) v], params, hit.variation.seed, sampleRate, makeSampleItem (params, sample));
     voiceStartTime[(std::size_t) v] = chunkStart + offset;
+    if (params.sampleOn && sample != nullptr)
+        sampleVoice = v;
 
     buzz.addHit (offset, hit.variation.seed,
                  std::max (0.0f, hit.variation.wearBuzzFactor * hit.variation.wiresGain));
@@ -225,9 +239,23 @@ void Engine::dispatchHit (const HitEvent& hit, const LayerSnapshot& snapshot,
     hitSequence.fetch_add (1, std::memory_order_release);
 }
 
+float Engine::playheadPosition() const noexcept
+{
+    if (sampleVoice < 0 || sampleVoice >= kNumVoices)
+        return -1.0f;
+
+    const auto& voice = voices[(std::size_t) sampleVoice];
+    if (! voice.active || ! voice.sampleItem.enabled || ! voice.sample.isPlaying())
+        return -1.0f;
+
+    return (float) (voice.sample.position / voice.sample.data->numSamples);
+}
+
 bool Engine::renderChunk (juce::AudioBuffer<float>& output, const juce::MidiBuffer& midi,
                           int start, int length, juce::AudioPlayHead* playHead) noexcept
 {
+    const SampleData* sample = sampleSource != nullptr ? sampleSource->load (std::memory_order_acquire) : nullptr;
+
     // 1-2: transport and the chunk's bar position.
     const auto transport = readTransport (playHead, start);
     hostSyncActive.store (transport.synced, std::memory_order_relaxed);
@@ -319,7 +347,7 @@ bool Engine::renderChunk (juce::AudioBuffer<float>& output, const juce::MidiBuff
             renderVoices (f, s);
             f = s;
         }
-        dispatchHit (hit, snapshot, chunkStart, s);
+        dispatchHit (hit, snapshot, sample, chunkStart, s);
     }
     if (f < length)
         renderVoices (f, length);
@@ -349,7 +377,7 @@ bool Engine::renderChunk (juce::AudioBuffer<float>& output, const juce::MidiBuff
 
     // 14-15: telemetry.
     buzzMeterLevel.store (buzz.followerLevel(), std::memory_order_relaxed);
-    samplePlayhead.store (-1.0f, std::memory_order_relaxed);
+    samplePlayhead.store (playheadPosition(), std::memory_order_relaxed);
 
     return latencyChanged;
 }

@@ -12,6 +12,7 @@
 #include "engine/Layers.h"
 #include "engine/MasterChain.h"
 #include "engine/RawParams.h"
+#include "engine/SampleLayer.h"
 #include "engine/Variation.h"
 
 namespace kv
@@ -40,11 +41,14 @@ struct Voice
     BodyLayer body;
     WiresLayer wires;
     StickLayer stick;
+    SampleItem sampleItem;
+    SamplePlayer sample;
     bool active = false;
 };
 
 bool isVoiceFinished (const Voice& voice) noexcept;
-void triggerVoice (Voice& voice, const VoiceParams& params, std::uint64_t hitSeed, float sampleRate) noexcept;
+void triggerVoice (Voice& voice, const VoiceParams& params, std::uint64_t hitSeed,
+                   double sampleRate, const SampleItem& sampleItem) noexcept;
 void renderVoice (Voice& voice, float* dryL, float* dryR, float* wiresL, float* wiresR, int n) noexcept;
 
 // First free (or finished) voice, else the one that started earliest; ties go
@@ -75,8 +79,15 @@ public:
     // Moves the clock on by one host block.
     void advanceBlock (int blockLength) noexcept { sampleCounter += blockLength; }
 
-    // The sample payload a voice may still read (none until samples play).
-    const void* sampleInUse (int) const noexcept { return nullptr; }
+    // Where new hits find the user's sample: one pointer, read once per chunk.
+    void setSampleSource (const std::atomic<const SampleData*>* source) noexcept { sampleSource = source; }
+
+    // The payload an active voice's sample player holds, enabled or not.
+    const SampleData* sampleInUse (int v) const noexcept
+    {
+        const auto& voice = voices[(std::size_t) v];
+        return voice.active ? voice.sampleItem.data : nullptr;
+    }
 
     int getAppliedLatency() const noexcept { return appliedLatency; }
     std::int64_t getSampleCounter() const noexcept { return sampleCounter; }
@@ -111,10 +122,12 @@ private:
     LayerSnapshot takeSnapshot (int solo) const noexcept;
     void queueHit (const HitKey& key, float velocity, std::int64_t time, int note) noexcept;
     void renderVoices (int from, int to) noexcept;
-    void dispatchHit (const HitEvent& hit, const LayerSnapshot& snapshot,
+    void dispatchHit (const HitEvent& hit, const LayerSnapshot& snapshot, const SampleData* sample,
                       std::int64_t chunkStart, int offset) noexcept;
+    float playheadPosition() const noexcept;
 
     const RawParams& raw;
+    const std::atomic<const SampleData*>* sampleSource = nullptr;
     double sampleRate = 44100.0;
 
     std::array<Voice, kNumVoices> voices {};
@@ -124,6 +137,7 @@ private:
     float wearSpan = 32.0f;
     BuzzResonator buzz;
     HitQueue queue;
+    int sampleVoice = -1; // the voice that last started the loaded sample
     MasterChain master;
 
     std::int64_t sampleCounter = 0;

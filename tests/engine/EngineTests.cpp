@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/AllocationDetector.h"
+#include "support/AudioFixtures.h"
 #include "support/RenderHarness.h"
 
 #include <array>
@@ -361,13 +362,22 @@ TEST (EngineRealtime, AudioThreadNeitherAllocatesNorLocks)
     if (! AudioThreadGuard::available())
         GTEST_SKIP() << "the sanitizer owns malloc in this build";
 
+    TempDir tmp;
+    const auto stereo = tmp.file ("three-seconds.wav");
+    const auto mono = tmp.file ("mono.wav");
+    ASSERT_TRUE (writeAudio (stereo, 44100.0, 2, 3 * 44100, decayingTone (210.0, 44100.0)));
+    ASSERT_TRUE (writeAudio (mono, 48000.0, 1, 12000, whiteNoise (2)));
+
     KestrivaneAudioProcessor p;
     configureBusyPatch (p);
+    setParam (p, "sample_tone", 0.2f);
+    setParam (p, "sample_pitch", 5.0f);
     p.prepareToPlay (kRate, 256);
     FakePlayHead head;
     head.playing = true;
     head.bpm = 174.0;
     p.setPlayHead (&head);
+    ASSERT_TRUE (p.loadSampleFile (stereo).ok);
 
     const int length = 96000;
     const auto notes = busyNotes (length);
@@ -394,6 +404,13 @@ TEST (EngineRealtime, AudioThreadNeitherAllocatesNorLocks)
             p.getEngine().auditionRequests += 2;
         p.getEngine().soloMask = (b / 50) % 3 == 1 ? kv::kSoloBody | kv::kSoloStick : 0;
         head.playing = (b / 120) % 4 != 3; // the host stops now and then
+
+        // Between blocks the message thread swaps the sample around.
+        if (b % 60 == 30)
+            p.loadSampleFile (b % 120 == 30 ? mono : stereo);
+        if (b % 90 == 89)
+            p.clearSample();
+        p.collectSampleGarbage();
 
         AudioThreadGuard guard;
         p.processBlock (buffer, blocks[b]);

@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include "support/AudioFixtures.h"
+#include "support/RenderHarness.h"
+
+namespace
+{
+using namespace kvtest;
+
+juce::MemoryBlock saveState (KestrivaneAudioProcessor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    return block;
+}
+
+std::unique_ptr<juce::XmlElement> stateXml (const juce::MemoryBlock& block)
+{
+    const auto text = juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8, (int) block.getSize() - 9);
+    return juce::parseXML (text);
+}
+
+void restore (KestrivaneAudioProcessor& p, const juce::MemoryBlock& block)
+{
+    p.setStateInformation (block.getData(), (int) block.getSize());
+}
+
+bool liveTreeHasSample (KestrivaneAudioProcessor& p)
+{
+    return p.getParameterState().state.getChildWithName ("SAMPLE").isValid();
+}
+
+TEST (State, DefaultInstanceSavesParametersOnly)
+{
+    KestrivaneAudioProcessor p;
+    const auto block = saveState (p);
+
+    const auto* bytes = static_cast<const juce::uint8*> (block.getData());
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes), 0x21324356u);
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), (juce::uint32) block.getSize() - 9);
+    EXPECT_EQ (bytes[block.getSize() - 1], 0);
+
+    const juce::String text (juce::CharPointer_UTF8 (reinterpret_cast<const char*> (bytes + 8)));
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Parameters"));
+    EXPECT_FALSE (text.containsChar ('\n'));
+
+    const auto xml = stateXml (block);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getNumChildElements(), 66);
+    EXPECT_EQ (xml->getChildByName ("SAMPLE"), nullptr);
+
+    KestrivaneAudioProcessor q;
+    restore (q, block);
+    EXPECT_EQ (q.getSampleSlot().current(), nullptr);
+}
+
+TEST (State, ParametersRoundTrip)
+{
+    KestrivaneAudioProcessor p;
+    setParam (p, "body_tune", 321.5f);
+    setParam (p, "repeat_mode", 2.0f);
+    setParam (p, "wear_span", 77.0f);
+
+    KestrivaneAudioProcessor q;
+    restore (q, saveState (p));
+    auto& s = q.getParameterState();
+    EXPECT_FLOAT_EQ (s.getRawParameterValue ("body_tune")->load(), 321.5f);
+    EXPECT_FLOAT_EQ (s.getRawParameterValue ("repeat_mode")->load(), 2.0f);
+    EXPECT_FLOAT_EQ (s.getRawParameterValue ("wear_span")->load(), 77.0f);
+}
+
+struct StateWithFile : ::testing::Test
+{
+    TempDir tmp;
+    juce::File file = tmp.file ("snare.wav");
+
+    void SetUp() override
+    {
+        ASSERT_TRUE (writeAudio (file, 44100.0, 2, 2 * 44100, decayingTone (250.0, 44100.0)));
+    }
+};
+
+TEST_F (StateWithFile, EmbeddedAudioTravelsWithoutTheFile)
+{
+    KestrivaneAudioProcessor p;
+    p.prepareToPlay (44100.0, 256);
+    ASSERT_TRUE (p.loadSampleFile (file).ok);
+    const auto block = saveState (p);
+
+    const auto xml = stateXml (block);
+    const auto* sample = xml->getChildByName ("SAMPLE");
+    ASSERT_NE (sample, nullptr);
+    EXPECT_EQ (sample->getStringAttribute ("name"), "snare.wav");
+    EXPECT_EQ (sample->getStringAttribute ("path"), file.getFullPathName());
+    EXPECT_EQ (sample->getIntAttribute ("numSamples"), 96000);
+    EXPECT_EQ (sample->getStringAttribute ("embedded").length(), 512000);
+    EXPECT_EQ (sample->getAttributeName (0), "name");
+    EXPECT_EQ (sample->getAttributeName (3), "embedded");
+
+    file.deleteFile();
+    KestrivaneAudioProcessor q;
+    q.prepareToPlay (48000.0, 256);
+    setParam (q, "body_tune", 400.0f);
+    restore (q, block);
+
+    const auto* payload = q.getSampleSlot().current();
+    ASSERT_NE (payload, nullptr);
+    EXPECT_EQ (payload->numChannels, 1);
+    EXPECT_EQ (payload->numSamples, 96000);
+    EXPECT_EQ (q.getSampleSlot().monoCopy, p.getSampleSlot().monoCopy);
+    EXPECT_FLOAT_EQ (q.getParameterState().getRawParameterValue ("body_tune")->load(),
+                     p.getParameterState().getRawParameterValue ("body_tune")->load());
+    EXPECT_FALSE (liveTreeHasSample (q));
+}
+
+TEST_F (StateWithFile, ReferenceReloadsAllChannelsAndNeverRetunes)
+{
+    KestrivaneAudioProcessor p;
+    setParam (p, "sample_embed", 0.0f);
+    p.loadSampleFile (file);
+    setParam (p, "body_tune", 123.0f); // the user moved it after the load
+    const auto block = saveState (p);
+
+    const auto xml = stateXml (block);
+    EXPECT_FALSE (xml->getChildByName ("SAMPLE")->hasAttribute ("embedded"));
+
+    KestrivaneAudioProcessor q;
+    restore (q, block);
+    ASSERT_NE (q.getSampleSlot().current(), nullptr);
+    EXPECT_EQ (q.getSampleSlot().current()->numChannels, 2);
+    EXPECT_FLOAT_EQ (q.getParameterState().getRawParameterValue ("body_tune")->load(), 123.0f);
+    EXPECT_FALSE (liveTreeHasSample (q));
+}
+
+TEST_F (StateWithFile, MissingFileIsRememberedAndSavedBack)
+{
+    KestrivaneAudioProcessor p;
+    setParam (p, "sample_embed", 0.0f);
+    p.loadSampleFile (file);
+    const auto block = saveState (p);
+    file.deleteFile();
+
+    KestrivaneAudioProcessor q;
+    restore (q, block);
+    EXPECT_EQ (q.getSampleSlot().current(), nullptr);
+    EXPECT_EQ (q.getSampleSlot().name, "snare.wav");
+
+    const auto again = stateXml (saveState (q));
+    const auto* sample = again->getChildByName ("SAMPLE");
+    ASSERT_NE (sample, nullptr);
+    EXPECT_EQ (sample->getIntAttribute ("numSamples", -1), 0);
+    EXPECT_EQ (sample->getStringAttribute ("path"), file.getFullPathName());
+    EXPECT_FALSE (sample->hasAttribute ("embedded"));
+}
+
+// Builds a blob around hand-written XML, as a host would hand it back.
+juce::MemoryBlock blobFromXml (const juce::String& xml)
+{
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (xml), block);
+    return block;
+}
+
+TEST_F (StateWithFile, ForeignSlotAndBadBase64)
+{
+    // "slot" B belongs to someone else: the slot is cleared.
+    KestrivaneAudioProcessor p;
+    p.loadSampleFile (file);
+    restore (p, blobFromXml ("<Parameters><SAMPLE slot=\"B\" name=\"x.wav\" path=\"/nowhere/x.wav\" numSamples=\"10\"/></Parameters>"));
+    EXPECT_EQ (p.getSampleSlot().current(), nullptr);
+    EXPECT_TRUE (p.getSampleSlot().name.isEmpty());
+    EXPECT_FALSE (liveTreeHasSample (p));
+
+    // Invalid Base64 falls back to the file reference.
+    const auto xml = "<Parameters><SAMPLE name=\"snare.wav\" path=\"" + file.getFullPathName()
+                   + "\" numSamples=\"4\" embedded=\"not*base64!\"/></Parameters>";
+    KestrivaneAudioProcessor q;
+    restore (q, blobFromXml (xml));
+    ASSERT_NE (q.getSampleSlot().current(), nullptr);
+    EXPECT_EQ (q.getSampleSlot().current()->numChannels, 2);
+}
+
+TEST (State, BadBlobsAreIgnored)
+{
+    KestrivaneAudioProcessor reference;
+    setParam (reference, "body_tune", 300.0f);
+    const auto good = saveState (reference);
+
+    auto withLength = [&] (juce::int32 length) {
+        auto b = good;
+        juce::ByteOrder::littleEndianInt (b.getData()); // keep the magic
+        static_cast<juce::uint32*> (b.getData())[1] = juce::ByteOrder::swapIfBigEndian ((juce::uint32) length);
+        return b;
+    };
+    auto badMagic = good;
+    static_cast<char*> (badMagic.getData())[0] = 'X';
+
+    struct Case { const char* what; juce::MemoryBlock blob; };
+    const Case cases[] = {
+        { "empty", juce::MemoryBlock() },
+        { "eight bytes", juce::MemoryBlock (good.getData(), 8) },
+        { "wrong magic", badMagic },
+        { "zero length", withLength (0) },
+        { "negative length", withLength (-5) },
+        { "not xml", blobFromXml ("<a/>").isEmpty() ? juce::MemoryBlock() : [] {
+              juce::MemoryBlock b;
+              juce::MemoryOutputStream out (b, false);
+              out.writeInt (0x21324356);
+              out.writeInt (7);
+              out.write ("<<<<<<<", 7);
+              out.writeByte (0);
+              return b;
+          }() },
+        { "wrong root", blobFromXml ("<Other><PARAM id=\"body_tune\" value=\"111\"/></Other>") },
+    };
+
+    for (const auto& c : cases)
+    {
+        KestrivaneAudioProcessor p;
+        setParam (p, "body_tune", 250.0f);
+        restore (p, c.blob);
+        EXPECT_FLOAT_EQ (p.getParameterState().getRawParameterValue ("body_tune")->load(), 250.0f) << c.what;
+    }
+
+    // A stored length past the data uses the bytes that are there.
+    KestrivaneAudioProcessor p;
+    restore (p, withLength ((juce::int32) good.getSize() * 4));
+    EXPECT_FLOAT_EQ (p.getParameterState().getRawParameterValue ("body_tune")->load(), 300.0f);
+}
+} // namespace
