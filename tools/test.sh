@@ -20,4 +20,10 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_suite build-asan -DKV_SANITIZERS=address,undefined -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
+# The sample slot's thread-safety proof, under ThreadSanitizer.
+echo "== building build-tsan"
+bash tools/build.sh build-tsan -DKV_SANITIZERS=thread -DCMAKE_BUILD_TYPE=RelWithDebInfo --target core_tests
+echo "== testing build-tsan"
+(cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --output-on-failure -R SampleConcurrency)
+
 echo "== all tests passed"
