@@ -25,6 +25,9 @@ constexpr float kFollowerFloor = 0.000000001f;
 // The drive rises from 0 at the threshold to full 12 dB above it.
 constexpr float kDriveRangeDb = 12.0f;
 
+// Below the threshold by this much the drive is certainly 0.
+constexpr float kQuietMarginDb = 0.5f;
+
 // Clicks per second at tension 0; tension 1 multiplies this by 15.
 constexpr float kBaseGrainRate = 800.0f;
 constexpr float kGrainRateSpan = 15.0f;
@@ -57,6 +60,7 @@ void BuzzResonator::setup (float amountPercent, float newThresholdDb, float tens
 
     amount = soloActive ? 0.0f : std::clamp (amountPercent, 0.0f, 100.0f) / 100.0f;
     thresholdDb = newThresholdDb;
+    quietBelow = std::pow (10.0f, (thresholdDb - kQuietMarginDb) / 20.0f);
 
     const float t = std::clamp (tension, 0.0f, 1.0f);
 
@@ -116,8 +120,14 @@ void BuzzResonator::process (const float* dryL, const float* dryR, float* buzzL,
         else
             follower += (x - follower) * followerRelease;
 
-        const float levelDb = 20.0f * std::log10 (std::max (kFollowerFloor, follower));
-        const float over = std::clamp ((levelDb - thresholdDb) / kDriveRangeDb, 0.0f, 1.0f);
+        // Well below the threshold the drive is 0 whatever log10 returns, so
+        // the logarithm is skipped there; the margin dwarfs float rounding.
+        float over = 0.0f;
+        if (follower >= quietBelow)
+        {
+            const float levelDb = 20.0f * std::log10 (std::max (kFollowerFloor, follower));
+            over = std::clamp ((levelDb - thresholdDb) / kDriveRangeDb, 0.0f, 1.0f);
+        }
 
         // Instant rise, exponential fall.
         envelope = std::max (envelope * decayFactor, over);

@@ -64,6 +64,7 @@ private:
     float grainNormaliser = 1000.0f;
     float amount = 0.0f;
     float thresholdDb = 0.0f;
+    float quietBelow = 0.0f; // follower level safely under the threshold
 
     float follower = 0.0f;
     float envelope = 0.0f;

@@ -72,6 +72,8 @@ void BodyLayer::start (const VoiceParams& params, float engineSampleRate) noexce
     phase2 = 0.0f;
 
     levelGain = layerGain (level);
+    detuneRatio = std::exp2 (detune / 12.0f);
+    maxFrequency = 0.45f * sampleRate;
 
     // The sweep falls with a time constant equal to the pitch time.
     pitchEnvValue = 1.0f;

@@ -121,6 +121,8 @@ struct BodyLayer
     float pitchEnvFactor = 0.0f;
     AdEnvelope envelope;
     float levelGain = 0.0f;
+    float detuneRatio = 1.0f;   // 2^(detune / 12), fixed for the hit
+    float maxFrequency = 0.0f;  // 0.45 x sample rate
 
     void start (const VoiceParams& params, float engineSampleRate) noexcept;
 
@@ -204,15 +206,17 @@ inline float BodyLayer::next() noexcept
     const float p = pitchEnvValue;
     pitchEnvValue *= pitchEnvFactor;
 
-    const float f1 = frequency * std::exp2 (p * pitchEnvDepth / 12.0f);
-    const float f2 = f1 * std::exp2 (detune / 12.0f);
+    // Once the sweep has died away (or there is none) the exponent is 0 and
+    // exp2 gives exactly 1, so it is skipped without changing a bit.
+    const float sweep = p * pitchEnvDepth / 12.0f;
+    const float f1 = sweep != 0.0f ? frequency * std::exp2 (sweep) : frequency;
+    const float f2 = f1 * detuneRatio;
 
     const float o1 = wave (phase1, shape);
     const float o2 = wave (phase2, shape);
     const float out = (o1 + o2) * 0.5f * e * levelGain;
 
     // Hold the oscillators below Nyquist rather than let them alias.
-    const float maxFrequency = 0.45f * sampleRate;
     phase1 += std::min (maxFrequency, f1) / sampleRate;
     phase2 += std::min (maxFrequency, f2) / sampleRate;
     if (phase1 >= 1.0f)

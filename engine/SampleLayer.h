@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "engine/Layers.h"
 #include "engine/SampleData.h"
@@ -39,12 +41,69 @@ struct SamplePlayer
     std::array<OnePoleTpt, 4> highPass {}; // left 1, left 2, right 1, right 2
     std::array<OnePoleTpt, 4> lowPass {};
     AdEnvelope envelope;
+    const float* leftChannel = nullptr;
+    const float* rightChannel = nullptr;
 
     // data is null for a hit whose sample layer is off.
     void start (const SampleItem& item, const SampleData* sample, double engineSampleRate) noexcept;
 
     bool isPlaying() const noexcept { return playing && data != nullptr && data->playable(); }
 
-    void next (float& left, float& right) noexcept;
+    // Runs once per sample per voice, so it lives here to be inlined.
+    void next (float& left, float& right) noexcept
+    {
+        left = right = 0.0f;
+        if (! playing)
+            return;
+
+        const int frames = data->numSamples;
+        if (position < 0.0 || position >= frames)
+        {
+            playing = false;
+            return;
+        }
+
+        const double base = std::floor (position);
+        const int i = (int) base;
+        const float d = (float) (position - base);
+        const int last = frames - 1;
+        const int i0 = std::clamp (i - 1, 0, last);
+        const int i1 = std::clamp (i, 0, last);
+        const int i2 = std::clamp (i + 1, 0, last);
+        const int i3 = std::clamp (i + 2, 0, last);
+
+        const float* l = leftChannel;
+        const float* r = rightChannel;
+        float sl = catmullRom (l[i0], l[i1], l[i2], l[i3], d);
+        float sr = catmullRom (r[i0], r[i1], r[i2], r[i3], d);
+
+        position = reverse ? position - rate : position + rate;
+
+        if (highPassOn)
+        {
+            sl = highPass[1].highPass (highPass[0].highPass (sl));
+            sr = highPass[3].highPass (highPass[2].highPass (sr));
+        }
+        if (lowPassOn)
+        {
+            sl = lowPass[1].lowPass (lowPass[0].lowPass (sl));
+            sr = lowPass[3].lowPass (lowPass[2].lowPass (sr));
+        }
+
+        const float e = envelope.step();
+        left = e * sl * levelGain;
+        right = e * sr * levelGain;
+
+        if (! envelope.attacking && envelope.value <= 0.0f)
+            playing = false;
+    }
+
+    static float catmullRom (float y0, float y1, float y2, float y3, float d) noexcept
+    {
+        return (((1.5f * y1 - 0.5f * y0 - 1.5f * y2 + 0.5f * y3) * d
+                 + (y0 - 2.5f * y1 + 2.0f * y2 - 0.5f * y3)) * d
+                + 0.5f * (y2 - y0)) * d
+             + y1;
+    }
 };
 } // namespace kv
