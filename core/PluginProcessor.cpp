@@ -11,6 +11,32 @@ const juce::Identifier kSampleTag { "SAMPLE" };
 // Sample loads and restores before the host has prepared us assume this rate.
 constexpr double kUnpreparedRate = 48000.0;
 
+// The framework's binary wrapping of the state XML: magic, length, text, 0.
+constexpr juce::uint32 kStateMagic = 0x21324356;
+constexpr int kStateHeaderBytes = 8;
+
+// Reads a state blob as the framework's own helper does (refusing short
+// blobs, a wrong magic and a zero or negative length; reading no further than
+// the bytes present), but refuses text that is not valid UTF-8 first: the
+// framework's parser runs past the end of such text.
+std::unique_ptr<juce::XmlElement> parseStateBlob (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= kStateHeaderBytes
+        || juce::ByteOrder::littleEndianInt (data) != kStateMagic)
+        return {};
+
+    const auto stored = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    if (stored <= 0)
+        return {};
+
+    const auto* text = static_cast<const char*> (data) + kStateHeaderBytes;
+    const int length = juce::jmin (sizeInBytes - kStateHeaderBytes, stored);
+    if (! juce::CharPointer_UTF8::isValidString (text, length))
+        return {};
+
+    return juce::parseXML (juce::String::fromUTF8 (text, length));
+}
+
 // Hosts publish a program list whenever a plug-in has one program, and some
 // validators refuse an unnamed one.
 const juce::String kProgramName { "Default" };
@@ -153,9 +179,7 @@ void KestrivaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void KestrivaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    // Refuses short blobs, a wrong magic and a zero or negative length, and
-    // reads no further than the bytes present.
-    auto xml = getXmlFromBinary (data, sizeInBytes);
+    auto xml = parseStateBlob (data, sizeInBytes);
     if (xml == nullptr || ! xml->hasTagName (kStateType))
         return;
 

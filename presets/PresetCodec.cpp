@@ -1,0 +1,242 @@
+#include "presets/PresetCodec.h"
+
+#include "presets/PresetKeyTable.h"
+#include "presets/SecureRandom.h"
+
+#include <juce_core/juce_core.h>
+#include <sodium.h>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+
+namespace kv
+{
+const std::array<std::uint8_t, 64> presetKeyTable { KV_PRESET_KEY_TABLE_BYTES };
+
+namespace
+{
+constexpr std::array<std::uint8_t, 4> kMagic { 'L', 'K', 'P', 'K' };
+constexpr std::uint16_t kContainerVersion = 1;
+
+// Header field offsets.
+constexpr std::size_t kMagicOffset = 0;
+constexpr std::size_t kVersionOffset = 4;
+constexpr std::size_t kTagOffset = 6;
+constexpr std::size_t kNonceOffset = 10;
+constexpr std::size_t kNonceSize = crypto_aead_xchacha20poly1305_ietf_NPUBBYTES;
+
+static_assert (kNonceOffset + kNonceSize == kPresetHeaderSize);
+static_assert (crypto_aead_xchacha20poly1305_ietf_ABYTES == kPresetAuthTagSize);
+static_assert (crypto_aead_xchacha20poly1305_ietf_KEYBYTES == std::tuple_size<PresetKey>::value);
+
+// gzip: level 9 and zlib's 15-bit (32 KiB) window with the gzip wrapper.
+constexpr int kGzipLevel = 9;
+
+// Far above any preset this code writes (a few kilobytes): a larger file is
+// refused before it is read, so a stray path cannot make us load gigabytes.
+constexpr juce::int64 kMaxPresetFileSize = 16 * 1024 * 1024;
+
+// Each quarter of the key is the XOR of two 8-byte runs of the table, at
+// these offsets.
+struct KeyQuarter
+{
+    std::size_t first, second;
+};
+constexpr KeyQuarter kKeyQuarters[4] { { 32, 16 }, { 8, 24 }, { 56, 0 }, { 40, 48 } };
+
+bool sodiumReady() noexcept
+{
+    // sodium_init is thread-safe and returns 1 once already initialised.
+    static const bool ready = sodium_init() >= 0;
+    return ready;
+}
+
+// Holds the assembled preset key for one operation and wipes it however the
+// operation ends (including the random generator's exception).
+struct ScopedPresetKey
+{
+    PresetKey key {};
+    ScopedPresetKey() noexcept { assemblePresetKey (key); }
+    ~ScopedPresetKey() { sodium_memzero (key.data(), key.size()); }
+    ScopedPresetKey (const ScopedPresetKey&) = delete;
+    ScopedPresetKey& operator= (const ScopedPresetKey&) = delete;
+};
+
+Bytes gzipText (const juce::String& text)
+{
+    juce::MemoryOutputStream compressed;
+    {
+        juce::GZIPCompressorOutputStream gzip (compressed, kGzipLevel,
+                                               juce::GZIPCompressorOutputStream::windowBitsGZIP);
+        const auto* utf8 = text.toRawUTF8();
+        const std::uint8_t terminator = 0; // readers stop at the first zero byte
+        if (! gzip.write (utf8, text.getNumBytesAsUTF8()) || ! gzip.write (&terminator, 1))
+            return {};
+        gzip.flush(); // finishes the gzip stream
+    }
+
+    const auto* data = static_cast<const std::uint8_t*> (compressed.getData());
+    return Bytes (data, data + compressed.getDataSize());
+}
+
+// Inflates a gzip stream (no other wrapper is accepted) and returns the text
+// up to its first zero byte.
+juce::String gunzipText (const Bytes& payload)
+{
+    if (payload.empty())
+        return {};
+
+    juce::MemoryInputStream source (payload.data(), payload.size(), false);
+    juce::GZIPDecompressorInputStream gunzip (&source, false, juce::GZIPDecompressorInputStream::gzipFormat);
+
+    juce::MemoryBlock inflated;
+    gunzip.readIntoMemoryBlock (inflated);
+    if (inflated.isEmpty())
+        return {};
+
+    const auto* begin = static_cast<const char*> (inflated.getData());
+    const auto* end = begin + inflated.getSize();
+    const auto length = std::find (begin, end, '\0') - begin;
+
+    // The framework's strings and XML parser trust their UTF-8: a stray lead
+    // byte would make them step over the terminator and read past the buffer.
+    // Text that is not valid UTF-8 was not written by us and is refused here.
+    if (length > std::numeric_limits<int>::max() || ! juce::CharPointer_UTF8::isValidString (begin, (int) length))
+        return {};
+
+    return juce::String::fromUTF8 (begin, (int) length);
+}
+
+bool readWholeFile (const juce::File& file, Bytes& out)
+{
+    const auto size = file.getSize();
+    if (size > kMaxPresetFileSize)
+        return false;
+
+    juce::FileInputStream in (file);
+    if (! in.openedOk())
+        return false;
+
+    Bytes bytes ((std::size_t) size);
+    const int read = bytes.empty() ? 0 : in.read (bytes.data(), (int) bytes.size());
+    if (read != (int) size)
+        return false;
+
+    out = std::move (bytes);
+    return true;
+}
+} // namespace
+
+void assemblePresetKey (PresetKey& key) noexcept
+{
+    constexpr std::size_t quarterSize = 8;
+    for (std::size_t q = 0; q < 4; ++q)
+        for (std::size_t i = 0; i < quarterSize; ++i)
+            key[q * quarterSize + i] = (std::uint8_t) (presetKeyTable[kKeyQuarters[q].first + i]
+                                                       ^ presetKeyTable[kKeyQuarters[q].second + i]);
+}
+
+Bytes sealPresetData (const FormatTag& formatTag, const PresetKey& key, const Bytes& plaintext)
+{
+    if (! sodiumReady())
+        throw std::runtime_error ("sodium_init failed");
+
+    Bytes out (plaintext.size() + kPresetContainerOverhead);
+    std::memcpy (out.data() + kMagicOffset, kMagic.data(), kMagic.size());
+    out[kVersionOffset] = (std::uint8_t) (kContainerVersion & 0xff);
+    out[kVersionOffset + 1] = (std::uint8_t) (kContainerVersion >> 8);
+    std::memcpy (out.data() + kTagOffset, formatTag.data(), formatTag.size());
+    fillSecureRandom (out.data() + kNonceOffset, kNonceSize);
+
+    // The combined form writes ciphertext and tag back to back, which is
+    // exactly the file's layout after the header.
+    unsigned long long sealedLength = 0;
+    crypto_aead_xchacha20poly1305_ietf_encrypt (out.data() + kPresetHeaderSize, &sealedLength,
+                                                plaintext.data(), plaintext.size(),
+                                                out.data(), kPresetHeaderSize,
+                                                nullptr, out.data() + kNonceOffset, key.data());
+    jassert (sealedLength == plaintext.size() + kPresetAuthTagSize);
+    return out;
+}
+
+int openPresetData (const FormatTag& formatTag, const PresetKey& key, const Bytes& input, Bytes& plaintext)
+{
+    if (input.size() < kPresetContainerOverhead
+        || std::memcmp (input.data() + kMagicOffset, kMagic.data(), kMagic.size()) != 0)
+        return presetOpenNotAContainer;
+
+    if (std::memcmp (input.data() + kTagOffset, formatTag.data(), formatTag.size()) != 0)
+        return presetOpenWrongFormat;
+
+    if (input[kVersionOffset] != (kContainerVersion & 0xff) || input[kVersionOffset + 1] != (kContainerVersion >> 8))
+        return presetOpenWrongVersion;
+
+    if (! sodiumReady())
+        return presetOpenAuthFailed;
+
+    // Decrypt into scratch: the caller's vector stays untouched on failure,
+    // and the scratch copy of the payload is wiped either way.
+    const std::size_t sealedLength = input.size() - kPresetHeaderSize;
+    Bytes scratch (sealedLength - kPresetAuthTagSize);
+    unsigned long long openedLength = 0;
+    const int rc = crypto_aead_xchacha20poly1305_ietf_decrypt (scratch.data(), &openedLength, nullptr,
+                                                               input.data() + kPresetHeaderSize, sealedLength,
+                                                               input.data(), kPresetHeaderSize,
+                                                               input.data() + kNonceOffset, key.data());
+    if (rc == 0)
+        plaintext.assign (scratch.begin(), scratch.begin() + (std::ptrdiff_t) openedLength);
+
+    sodium_memzero (scratch.data(), scratch.size());
+    return rc == 0 ? presetOpenOk : presetOpenAuthFailed;
+}
+
+Bytes encodePresetTree (const juce::ValueTree& tree)
+{
+    if (! tree.isValid())
+        return {};
+
+    const auto xml = tree.createXml();
+    if (xml == nullptr)
+        return {};
+
+    Bytes compressed = gzipText (xml->toString());
+    if (compressed.empty())
+        return {};
+
+    const ScopedPresetKey presetKey;
+    return sealPresetData (kPresetFormatTag, presetKey.key, compressed);
+}
+
+bool readPresetFile (const juce::File& file, const juce::Identifier& expectedType, juce::ValueTree& result)
+{
+    if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
+        return false;
+
+    Bytes sealed;
+    if (! readWholeFile (file, sealed))
+        return false;
+
+    Bytes payload;
+    {
+        const ScopedPresetKey presetKey;
+        if (openPresetData (kPresetFormatTag, presetKey.key, sealed, payload) != presetOpenOk)
+            return false;
+    }
+
+    const auto text = gunzipText (payload);
+    sodium_memzero (payload.data(), payload.size());
+
+    const auto xml = juce::parseXML (text);
+    if (xml == nullptr)
+        return false;
+
+    auto tree = juce::ValueTree::fromXml (*xml);
+    if (! tree.isValid() || tree.getType() != expectedType)
+        return false;
+
+    result = tree;
+    return true;
+}
+} // namespace kv
