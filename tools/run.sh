@@ -12,11 +12,25 @@ mkdir -p "$HOME/.vst3" "$HOME/.local/bin"
 rm -rf "$HOME/.vst3/KESTRIVANE.vst3"
 cp -R "$artefacts/VST3/KESTRIVANE.vst3" "$HOME/.vst3/"
 install -m 755 "$artefacts/Standalone/KESTRIVANE" "$HOME/.local/bin/KESTRIVANE"
+install -m 755 build/tools/kestrivane-render "$HOME/.local/bin/kestrivane-render"
 
 echo
 echo "Installed:"
 echo "  VST3 plug-in:   $HOME/.vst3/KESTRIVANE.vst3"
 echo "  Standalone app: $HOME/.local/bin/KESTRIVANE"
+echo "  WAV renderer:   $HOME/.local/bin/kestrivane-render (see README.md)"
 echo
 echo "Rescan plug-ins in your DAW (Reaper, Bitwig, Ardour...) and insert KESTRIVANE"
 echo "as an instrument on a MIDI track; every note-on plays a snare hit."
+
+# No DAW needed to hear it: the built-in demo groove through a few contrasting
+# factory presets. Grooves stack hits and room tails above the level a single
+# hit is set to, so the files are 32-bit float and keep every peak.
+renders="$PWD/build/renders"
+mkdir -p "$renders"
+echo
+echo "Rendering the demo groove with four factory presets into $renders:"
+for preset in "TECHNO / CLICKER" "LOFI / DUSTY" "ROCK / ARENA" "CINEMATIC / CATHEDRAL"; do
+    name=$(printf '%s' "$preset" | tr 'A-Z /' 'a-z-' | tr -s '-')
+    build/tools/kestrivane-render --preset "$preset" --format float32 -o "$renders/$name.wav" 2>&1
+done

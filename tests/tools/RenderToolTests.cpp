@@ -1,0 +1,392 @@
+#include <gtest/gtest.h>
+
+#include "core/PluginProcessor.h"
+#include "presets/FactoryPresets.h"
+#include "presets/KvPresetSource.h"
+#include "presets/PresetCodec.h"
+#include "support/AudioFixtures.h"
+#include "support/RenderHarness.h"
+#include "tools/ToolTestSupport.h"
+#include "tools/render/RenderTool.h"
+
+#include <sstream>
+
+namespace
+{
+using namespace kvtest;
+using kv::render::RenderSettings;
+
+constexpr int kStudioLatency48k = 576;
+
+juce::AudioBuffer<float> renderInProcess (KestrivaneAudioProcessor& p, const kv::render::Song& song,
+                                          const RenderSettings& settings)
+{
+    std::vector<float> left, right;
+    kv::render::renderSong (p, song, settings, [&] (const float* l, const float* r, int n) {
+        left.insert (left.end(), l, l + n);
+        right.insert (right.end(), r, r + n);
+        return true;
+    });
+
+    juce::AudioBuffer<float> audio (2, (int) left.size());
+    audio.copyFrom (0, 0, left.data(), (int) left.size());
+    audio.copyFrom (1, 0, right.data(), (int) right.size());
+    return audio;
+}
+
+// Largest difference between two renders; infinite when their shapes differ.
+float maxDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
+        return std::numeric_limits<float>::infinity();
+    float worst = 0.0f;
+    for (int c = 0; c < a.getNumChannels(); ++c)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            worst = std::max (worst, std::abs (a.getSample (c, i) - b.getSample (c, i)));
+    return worst;
+}
+
+float peakOf (const juce::AudioBuffer<float>& audio, int start = 0, int length = -1)
+{
+    if (length < 0)
+        length = audio.getNumSamples() - start;
+    float peak = 0.0f;
+    for (int c = 0; c < audio.getNumChannels(); ++c)
+        peak = std::max (peak, audio.getMagnitude (c, start, length));
+    return peak;
+}
+
+// The tool's settings for a short render: the default rate and block, and a
+// short tail.
+RenderSettings shortRender (double tail = 0.5)
+{
+    RenderSettings s;
+    s.tailSeconds = tail;
+    return s;
+}
+
+class RenderTool : public ::testing::Test
+{
+protected:
+    ScratchHome home; // the tool's user preset folder lives here
+    TempDir temp;
+
+    juce::String path (const juce::String& name) const { return temp.file (name).getFullPathName(); }
+
+    juce::String writeMidi (const juce::String& name, const std::vector<MidiEvent>& events, double endPpq = -1.0)
+    {
+        const auto file = temp.file (name);
+        EXPECT_TRUE (writeMidiFile (file, makeMidiFile (events, endPpq)));
+        return file.getFullPathName();
+    }
+
+    // Runs the tool and reads back what it wrote.
+    WavData render (juce::StringArray args, const juce::String& outName = "out.wav")
+    {
+        args.addArray ({ "-o", path (outName) });
+        const auto run = runTool (args);
+        EXPECT_EQ (run.exitCode, 0) << args.joinIntoString (" ") << "\n" << run.output;
+        lastOutput = run.output;
+        return readWav (temp.file (outName));
+    }
+
+    juce::String lastOutput;
+};
+
+//==============================================================================
+TEST_F (RenderTool, HitsLandOnTheirNotesThroughTempoChanges)
+{
+    // With every flux depth at 0 a hit starts exactly on its note: the
+    // rendered file, with STUDIO's delay taken off, is silent up to that
+    // sample and sounds from it on.
+    struct Case
+    {
+        const char* what;
+        std::vector<MidiEvent> events;
+        juce::StringArray args;
+        int expected;
+    };
+    const Case cases[] = {
+        { "beat 2 at 120 BPM", { MidiEvent::tempoChange (0, 120), MidiEvent::noteOn (1.0) }, {}, 24000 },
+        { "after a change to 90 BPM",
+          { MidiEvent::tempoChange (0, 120), MidiEvent::tempoChange (4, 90), MidiEvent::noteOn (6.0) }, {},
+          160000 }, // 2 s + 2 beats of 2/3 s
+        { "after three changes",
+          { MidiEvent::tempoChange (0, 100), MidiEvent::tempoChange (2, 140), MidiEvent::tempoChange (3, 70),
+            MidiEvent::noteOn (3.5) },
+          {}, 98743 }, // (1.2 + 60/140 + 30/70) s, to the nearest sample
+        { "at 44.1 kHz", { MidiEvent::noteOn (1.0) }, { "--rate", "44100" }, 22050 },
+        { "in LIVE mode", { MidiEvent::noteOn (1.0) }, { "--set", "timing_mode=LIVE" }, 24000 },
+        { "in odd host blocks", { MidiEvent::noteOn (1.0) }, { "--block", "37" }, 24000 },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto args = c.args;
+        args.addArray ({ writeMidi ("hit.mid", c.events), "--set", "flux=0", "--tail", "0.25", "--format", "float32" });
+        const auto wav = render (args);
+        ASSERT_EQ (wav.audio.getNumChannels(), 2) << c.what;
+        EXPECT_EQ (firstNonZeroFrame (wav.audio), c.expected) << c.what;
+        EXPECT_TRUE (lastOutput.contains (" 1 hit,")) << lastOutput;
+    }
+}
+
+TEST_F (RenderTool, TransportFollowsTheTempoMapForRepeatModes)
+{
+    // Beat 2 of bar 1 at 120 BPM and beat 2 of bar 3 after a change to
+    // 75 BPM. LOCKED keys a hit by its place in the bar, so both hits must be
+    // the same hit (same deviations, same timing); EVOLVE gives each bar its
+    // own. Either result needs the transport to report the right positions.
+    const auto midi = writeMidi ("bars.mid", { MidiEvent::tempoChange (0, 120), MidiEvent::tempoChange (8, 75),
+                                               MidiEvent::noteOn (1.0, 110), MidiEvent::noteOn (9.0, 110) });
+    const int first = 24000, second = 230400; // 0.5 s; 4 s + 0.8 s
+    const int before = 1000, length = 20000;
+
+    const auto hitDifference = [&] (const char* mode) {
+        const auto wav = render ({ midi, "--mode", mode, "--set", "room_mix=0", "--set", "buzz_amount=0",
+                                   "--tail", "0.5", "--format", "float32" });
+        juce::AudioBuffer<float> a (2, length), b (2, length);
+        for (int c = 0; c < 2; ++c)
+        {
+            a.copyFrom (c, 0, wav.audio, c, first - before, length);
+            b.copyFrom (c, 0, wav.audio, c, second - before, length);
+        }
+        return maxDifference (a, b) / peakOf (a);
+    };
+
+    EXPECT_LT (hitDifference ("locked"), 1.0e-4f);
+    EXPECT_GT (hitDifference ("evolve"), 0.05f);
+}
+
+TEST_F (RenderTool, RendersAreIndependentOfTheHostBlockSize)
+{
+    const auto song = kv::render::demoGroove();
+    auto settings = shortRender();
+
+    KestrivaneAudioProcessor small, large;
+    settings.blockSize = 64;
+    const auto a = renderInProcess (small, song, settings);
+    settings.blockSize = 997;
+    const auto b = renderInProcess (large, song, settings);
+
+    EXPECT_GT (peakOf (a), 0.1f);
+    EXPECT_LE (maxDifference (a, b), 1.0e-6f);
+}
+
+TEST_F (RenderTool, DemoGrooveRendersEveryNote)
+{
+    const auto song = kv::render::demoGroove();
+    const auto wav = render ({ "--tail", "1" });
+
+    EXPECT_EQ (wav.bits, 24);
+    EXPECT_NEAR (wav.audio.getNumSamples() / wav.rate, song.lengthSeconds + 1.0, 1.0 / wav.rate);
+    EXPECT_TRUE (lastOutput.contains (juce::String (song.notes.size()) + " hits")) << lastOutput;
+    for (const auto* item : { "length ", " s, ", "peak ", "RMS ", "dBFS", "real time" })
+        EXPECT_TRUE (lastOutput.contains (item)) << item << " in " << lastOutput;
+}
+
+//==============================================================================
+TEST_F (RenderTool, FactoryPresetByNameIndexOrShortName)
+{
+    KestrivaneAudioProcessor reference;
+    kv::applyFactoryPreset (reference.getParameterState(), 0);
+    const auto expected = renderInProcess (reference, kv::render::demoGroove(), shortRender());
+
+    for (const auto* preset : { "TECHNO / CLICKER", "0", "clicker" })
+    {
+        const auto wav = render ({ "--preset", preset, "--tail", "0.5", "--format", "float32" });
+        EXPECT_EQ (maxDifference (wav.audio, expected), 0.0f) << preset;
+        EXPECT_TRUE (lastOutput.contains ("preset \"TECHNO / CLICKER\"")) << lastOutput;
+    }
+}
+
+TEST_F (RenderTool, PresetFileByPathOrUserPresetByName)
+{
+    KestrivaneAudioProcessor source;
+    setParam (source, "body_tune", 300.0f);
+    setParam (source, "wires_level", -20.0f);
+    setParam (source, "drive", 40.0f);
+    setParam (source, "repeat_mode", 2.0f);
+    const auto bytes = kv::encodePresetTree (source.getParameterState().copyState());
+    ASSERT_FALSE (bytes.empty());
+
+    const auto file = temp.file ("Snappy.kestrivane");
+    ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
+    // The folder as the library computes it, under the scratch home.
+    const auto userFolder = KvPresetSource::getUserPresetFolder();
+    ASSERT_TRUE (userFolder.isAChildOf (home.home.dir));
+    ASSERT_TRUE (file.copyFileTo (userFolder.getChildFile ("Snappy.kestrivane")));
+
+    const auto expected = renderInProcess (source, kv::render::demoGroove(), shortRender());
+    for (const auto& preset : { file.getFullPathName(), juce::String ("Snappy"), juce::String ("100") })
+    {
+        const auto wav = render ({ "--preset", preset, "--tail", "0.5", "--format", "float32" });
+        EXPECT_EQ (maxDifference (wav.audio, expected), 0.0f) << preset;
+    }
+
+    const auto listing = runTool ({ "--list-presets" });
+    EXPECT_EQ (listing.exitCode, 0);
+    EXPECT_TRUE (listing.output.contains ("  0  TECHNO / CLICKER\n")) << listing.output;
+    EXPECT_TRUE (listing.output.contains (" 99  INDUSTRIAL / RUST\n")) << listing.output;
+    EXPECT_TRUE (listing.output.contains ("100  Snappy  (user)\n")) << listing.output;
+}
+
+//==============================================================================
+TEST_F (RenderTool, SampleLoadsBetweenTheSettings)
+{
+    // The sample follows --set sample_autotune=off, and an explicit
+    // body_tune wins over the pitch the sample brings.
+    const auto tone = temp.file ("tone.wav");
+    ASSERT_TRUE (writeAudio (tone, 48000.0, 1, 24000, decayingTone (200.0, 48000.0)));
+    const auto song = kv::render::demoGroove();
+
+    KestrivaneAudioProcessor untuned;
+    setParam (untuned, "sample_autotune", 0.0f);
+    ASSERT_TRUE (untuned.loadSampleFile (tone).ok);
+    EXPECT_FLOAT_EQ (untuned.getParameterState().getRawParameterValue ("body_tune")->load(), 185.0f);
+    auto wav = render ({ "--sample", tone.getFullPathName(), "--set", "sample_autotune=off", "--tail", "0.5",
+                         "--format", "float32" });
+    EXPECT_EQ (maxDifference (wav.audio, renderInProcess (untuned, song, shortRender())), 0.0f);
+
+    KestrivaneAudioProcessor retuned;
+    const auto loaded = retuned.loadSampleFile (tone);
+    ASSERT_TRUE (loaded.pitchFound);
+    EXPECT_NEAR (retuned.getParameterState().getRawParameterValue ("body_tune")->load(), 200.0f, 1.0f);
+    setParam (retuned, "body_tune", 250.0f);
+    wav = render ({ "--sample", tone.getFullPathName(), "--set", "body_tune=250", "--tail", "0.5",
+                    "--format", "float32" });
+    EXPECT_EQ (maxDifference (wav.audio, renderInProcess (retuned, song, shortRender())), 0.0f);
+    EXPECT_TRUE (lastOutput.contains ("sample \"tone.wav\": 1 channel, 0.50 s, pitch 2")) << lastOutput;
+}
+
+TEST_F (RenderTool, StateBlobRestoresParametersAndEmbeddedSample)
+{
+    const auto tone = temp.file ("tone.wav");
+    ASSERT_TRUE (writeAudio (tone, 44100.0, 2, 44100, decayingTone (180.0, 44100.0)));
+
+    KestrivaneAudioProcessor saved;
+    setParam (saved, "wires_tone", 0.9f);
+    setParam (saved, "room_mix", 40.0f);
+    ASSERT_TRUE (saved.loadSampleFile (tone).ok);
+    juce::MemoryBlock blob;
+    saved.getStateInformation (blob);
+    const auto stateFile = temp.file ("song.state");
+    ASSERT_TRUE (stateFile.replaceWithData (blob.getData(), blob.getSize()));
+    ASSERT_TRUE (tone.deleteFile()); // the embedded copy must carry the sample
+
+    KestrivaneAudioProcessor restored;
+    restored.setStateInformation (blob.getData(), (int) blob.getSize());
+    const auto expected = renderInProcess (restored, kv::render::demoGroove(), shortRender());
+
+    const auto wav = render ({ "--state", stateFile.getFullPathName(), "--tail", "0.5", "--format", "float32" });
+    EXPECT_EQ (maxDifference (wav.audio, expected), 0.0f);
+    EXPECT_FALSE (lastOutput.contains ("warning")) << lastOutput;
+
+    // Without the embedded audio the missing file is named, and the render
+    // goes on without it.
+    setParam (saved, "sample_embed", 0.0f);
+    saved.getStateInformation (blob);
+    ASSERT_TRUE (stateFile.replaceWithData (blob.getData(), blob.getSize()));
+    render ({ "--state", stateFile.getFullPathName(), "--tail", "0.5" });
+    EXPECT_TRUE (lastOutput.contains ("warning: the state's sample file \"" + tone.getFullPathName() + "\" was not found"))
+        << lastOutput;
+}
+
+//==============================================================================
+TEST_F (RenderTool, BadInputEndsWithAMessageAndExitCode)
+{
+    const auto textFile = [&] (const juce::String& name) {
+        temp.file (name).replaceWithText ("this is not what the name says\n");
+        return path (name);
+    };
+    const auto noNotes = writeMidi ("empty.mid", { MidiEvent::tempoChange (0, 120) }, 4.0);
+    const auto hourLong = writeMidi ("long.mid", { MidiEvent::noteOn (0.0), MidiEvent::noteOn (10000.0) });
+    const auto out = path ("out.wav");
+    const auto missingFolder = temp.file ("no").getChildFile ("such").getChildFile ("folder");
+
+    struct Case
+    {
+        juce::StringArray args;
+        int exitCode;
+        juce::String message;
+    };
+    const Case cases[] = {
+        { { path ("missing.mid"), "-o", out }, 3, "MIDI file \"" + path ("missing.mid") + "\" does not exist" },
+        { { textFile ("text.mid"), "-o", out }, 3, "is not a valid standard MIDI file" },
+        { { noNotes, "-o", out }, 3, "holds no note-on events" },
+        { { hourLong, "-o", out }, 3, "the song runs for 83.3 minutes; renders are limited to 60 minutes" },
+        { { "--preset", "NO SUCH KIT", "-o", out }, 2, "unknown preset \"NO SUCH KIT\"" },
+        { { "--preset", "250", "-o", out }, 2, "there is no preset with that index (0 to 99" },
+        { { "--preset", path ("gone.kestrivane"), "-o", out }, 3, "gone.kestrivane\" does not exist" },
+        { { "--preset", textFile ("fake.kestrivane"), "-o", out }, 3, "not a KESTRIVANE preset, or it is damaged" },
+        { { "--set", "body_tune=900", "-o", out }, 2, "--set body_tune=900: out of range: Body Tune takes 100 to 500 Hz" },
+        { { "--set", "wear_span=3", "-o", out }, 2, "Wear Span takes 4 to 128 bars" },
+        { { "--set", "no_such=1", "-o", out }, 2, "unknown parameter \"no_such\"; the parameters are:" },
+        { { "--set", "timing_mode=SLOW", "-o", out }, 2, "timing_mode takes STUDIO, LIVE (or 0 to 1)" },
+        { { "--set", "body_tune=loud", "-o", out }, 2, "\"loud\" is not a number" },
+        { { "--set", "global_seed=4.5", "-o", out }, 2, "global_seed takes whole numbers" },
+        { { "--set", "body_tune", "-o", out }, 2, "expected ID=VALUE" },
+        { { "--sample", textFile ("text.wav"), "-o", out }, 3, "cannot be loaded: Unsupported or unreadable file" },
+        { { "--sample", path ("nothing.wav"), "-o", out }, 3, "nothing.wav\" does not exist" },
+        { { "--state", textFile ("junk.state"), "-o", out }, 3, "is not a saved KESTRIVANE state" },
+        { { "-o", missingFolder.getChildFile ("out.wav").getFullPathName() }, 4,
+          "the folder \"" + missingFolder.getFullPathName() + "\" does not exist" },
+        { { "-o", temp.dir.getFullPathName() }, 4, "it is a folder" },
+        { { "--rate", "100", "-o", out }, 2, "the sample rate must be a number from 8000 to 384000 Hz" },
+        { { "--block", "0", "-o", out }, 2, "the block size must be a whole number from 1 to 16384" },
+        { { "--tail", "-1", "-o", out }, 2, "the tail must be a number of seconds from 0 to 60" },
+        { { "--format", "mp3", "-o", out }, 2, "expected pcm24 or float32" },
+        { { "--seed", "12345", "-o", out }, 2, "the seed must be a whole number from 0 to 9999" },
+        { { "--mode", "random", "-o", out }, 2, "expected locked, evolve or free" },
+        { { "--frobnicate", "-o", out }, 2, "unknown option \"--frobnicate\"" },
+        { { "--list-presets=yes" }, 2, "--list-presets takes no value" },
+        { { "--preset" }, 2, "--preset needs a value" },
+        { {}, 2, "no output file given" },
+        { { noNotes, noNotes, "-o", out }, 2, "only one MIDI file" },
+    };
+
+    const auto filesBefore = temp.dir.findChildFiles (juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no).size();
+    for (const auto& c : cases)
+    {
+        const auto run = runTool (c.args);
+        const auto what = c.args.joinIntoString (" ");
+        EXPECT_EQ (run.exitCode, c.exitCode) << what << "\n" << run.output;
+        EXPECT_TRUE (run.output.startsWith ("kestrivane-render: error: ")) << what << "\n" << run.output;
+        EXPECT_TRUE (run.output.contains (c.message)) << what << "\n" << run.output;
+        EXPECT_FALSE (temp.file ("out.wav").exists()) << what;
+    }
+    // No half-written or temporary file is left behind.
+    EXPECT_EQ (temp.dir.findChildFiles (juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no).size(),
+               filesBefore);
+}
+
+TEST_F (RenderTool, HelpExplainsUsageAndLatency)
+{
+    const auto run = runTool ({ "--help" });
+    EXPECT_EQ (run.exitCode, 0);
+    EXPECT_TRUE (run.output.startsWith ("Usage: kestrivane-render [MIDI-FILE] -o OUT.wav [options]"));
+    EXPECT_TRUE (run.output.contains ("drops the\nfirst 12 ms of the render")) << run.output;
+}
+
+//==============================================================================
+TEST (RenderSettings, ValuesAreTakenInTheirOwnUnits)
+{
+    KestrivaneAudioProcessor p;
+    auto& state = p.getParameterState();
+
+    struct Case { const char* assignment; const char* id; float value; };
+    const Case cases[] = {
+        { "body_tune=212.5", "body_tune", 212.5f }, { "stick_decay=0.5", "stick_decay", 0.5f },
+        { "out_level=-24", "out_level", -24.0f },   { "timing_mode=live", "timing_mode", 1.0f },
+        { "repeat_mode=FREE", "repeat_mode", 2.0f }, { "repeat_mode=0", "repeat_mode", 0.0f },
+        { "key_track=on", "key_track", 1.0f },       { "sample_embed=off", "sample_embed", 0.0f },
+        { "global_seed=9999", "global_seed", 9999.0f }, { " wear_span = 64 ", "wear_span", 64.0f },
+    };
+    for (const auto& c : cases)
+    {
+        const auto failure = kv::render::applySetting (state, c.assignment);
+        EXPECT_FALSE (failure.has_value()) << c.assignment << ": " << (failure ? failure->message : juce::String());
+        EXPECT_FLOAT_EQ (state.getRawParameterValue (c.id)->load(), c.value) << c.assignment;
+    }
+}
+} // namespace
