@@ -17,21 +17,36 @@ set(KV_JUCE_DEFINITIONS
     JUCE_MODAL_LOOPS_PERMITTED=1
     JucePlugin_Build_Standalone=1)
 
+if(WIN32)
+    # Debian's JUCE reads PNG and JPEG images through the system libraries on
+    # every platform; on Linux its CMake helper links them, for Windows they
+    # come from the prefix that tools/windows/build-deps.sh fills.
+    pkg_check_modules(WIN_IMAGE_LIBS REQUIRED IMPORTED_TARGET libpng16 libjpeg zlib)
+    set(KV_JUCE_IMAGE_LIBS PkgConfig::WIN_IMAGE_LIBS)
+else()
+    # Debian links the image codecs through this target rather than the
+    # graphics module, so a shared module library must carry it.
+    set(KV_JUCE_IMAGE_LIBS juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+endif()
+
 function(kv_add_juce_modules target)
     add_library(${target} STATIC)
     target_link_libraries(${target}
         PRIVATE ${ARGN}
         PUBLIC
             juce::juce_recommended_config_flags
-            # Debian links the image codecs through this target rather than
-            # the graphics module, so a shared module library must carry it.
-            juce::pkgconfig_JUCE_IMG_LINUX_DEPS
+            ${KV_JUCE_IMAGE_LIBS}
             PkgConfig::SYS_CODECS)
     target_compile_definitions(${target}
         PUBLIC ${KV_JUCE_DEFINITIONS}
         INTERFACE $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
     target_include_directories(${target}
         INTERFACE $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
+    # JUCE's own sources (its FLAC reader shifts negative values, for one)
+    # are not ours to fix: they keep AddressSanitizer, our code keeps both.
+    if(KV_SANITIZERS MATCHES "undefined")
+        target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
+    endif()
     set_target_properties(${target} PROPERTIES
         POSITION_INDEPENDENT_CODE ON
         VISIBILITY_INLINES_HIDDEN ON

@@ -1,12 +1,72 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivstunits.h>
+
+#include <vector>
+
 namespace
 {
 // The bundle folder (KESTRIVANE.vst3), resolved from the binary's location.
 juce::File bundle()
 {
     return juce::File (KV_VST3_BUNDLE);
+}
+
+// What the framework's VST3 hosting is given: on Windows JUCE 7 loads the
+// module file inside the bundle rather than the bundle folder itself.
+juce::File pluginToLoad()
+{
+   #if JUCE_WINDOWS
+    return bundle().getChildFile ("Contents").getChildFile ("x86_64-win").getChildFile ("KESTRIVANE.vst3");
+   #else
+    return bundle();
+   #endif
+}
+
+// The host hears about a changed latency through the plug-in's restart
+// request, which JUCE's hosting handles on the message loop.
+void deliverHostCallbacks()
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+}
+
+// The program list as VST3 hosts read it, through IUnitInfo. JUCE's own
+// hosting lists programs only behind a program-change parameter, which its
+// wrapper creates for more than one program, so it cannot show ours.
+std::vector<juce::String> programNames (juce::AudioPluginInstance& instance)
+{
+    struct Visitor : juce::ExtensionsVisitor
+    {
+        std::vector<juce::String> names;
+
+        void visitVST3Client (const VST3Client& client) override
+        {
+            Steinberg::FUnknownPtr<Steinberg::Vst::IUnitInfo> units (client.getIComponentPtr());
+            if (units == nullptr)
+                return;
+
+            for (Steinberg::int32 list = 0; list < units->getProgramListCount(); ++list)
+            {
+                Steinberg::Vst::ProgramListInfo info {};
+                if (units->getProgramListInfo (list, info) != Steinberg::kResultOk)
+                    continue;
+
+                for (Steinberg::int32 p = 0; p < info.programCount; ++p)
+                {
+                    Steinberg::Vst::String128 name {};
+                    if (units->getProgramName (info.id, p, name) == Steinberg::kResultOk)
+                        names.push_back (juce::String (juce::CharPointer_UTF16 (
+                            reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (name))));
+                }
+            }
+        }
+    };
+
+    Visitor visitor;
+    instance.getExtensions (visitor);
+    return visitor.names;
 }
 
 struct HostedPlugin : ::testing::Test
@@ -18,7 +78,7 @@ struct HostedPlugin : ::testing::Test
     void SetUp() override
     {
         ASSERT_TRUE (bundle().isDirectory()) << bundle().getFullPathName();
-        format.findAllTypesForFile (types, bundle().getFullPathName());
+        format.findAllTypesForFile (types, pluginToLoad().getFullPathName());
         ASSERT_EQ (types.size(), 1);
 
         juce::String error;
@@ -58,8 +118,7 @@ TEST_F (HostedPlugin, BusesMidiTailAndProgram)
     EXPECT_TRUE (instance->acceptsMidi());
     EXPECT_FALSE (instance->producesMidi());
     EXPECT_NEAR (instance->getTailLengthSeconds(), 3.0, 1e-9);
-    EXPECT_EQ (instance->getNumPrograms(), 1);
-    EXPECT_EQ (instance->getProgramName (0), "Default");
+    EXPECT_EQ (programNames (*instance), std::vector<juce::String> { "Default" });
 }
 
 TEST_F (HostedPlugin, ParametersWithNamesAndDefaultTexts)
@@ -93,6 +152,7 @@ TEST_F (HostedPlugin, ParametersWithNamesAndDefaultTexts)
 TEST_F (HostedPlugin, LatencyAfterPrepareInBothTimingModes)
 {
     instance->prepareToPlay (48000.0, 512);
+    deliverHostCallbacks();
     EXPECT_EQ (instance->getLatencySamples(), 576);
     instance->releaseResources();
 
@@ -100,13 +160,55 @@ TEST_F (HostedPlugin, LatencyAfterPrepareInBothTimingModes)
     ASSERT_NE (mode, nullptr);
     mode->setValueNotifyingHost (1.0f); // LIVE
     instance->prepareToPlay (44100.0, 512);
+    deliverHostCallbacks();
     EXPECT_EQ (instance->getLatencySamples(), 0);
     instance->releaseResources();
 
     mode->setValueNotifyingHost (0.0f); // STUDIO
     instance->prepareToPlay (44100.0, 512);
+    deliverHostCallbacks();
     EXPECT_EQ (instance->getLatencySamples(), 529);
     instance->releaseResources();
+}
+
+// A host saves the project and later opens it in a new instance: every
+// parameter the user moved comes back.
+TEST_F (HostedPlugin, StateSavedByTheHostRestoresInANewInstance)
+{
+    struct Move { const char* name; float normalised; };
+    const Move moves[] = { { "Timing Mode", 1.0f }, { "Body Tune", 0.8f }, { "Drive", 0.3f }, { "Key Track", 1.0f } };
+    for (const auto& m : moves)
+    {
+        auto* p = findParameter (m.name);
+        ASSERT_NE (p, nullptr) << m.name;
+        p->setValueNotifyingHost (m.normalised);
+    }
+
+    juce::MemoryBlock saved;
+    instance->getStateInformation (saved);
+    ASSERT_GT (saved.getSize(), 0u);
+
+    juce::String error;
+    auto reopened = format.createInstanceFromDescription (*types[0], 48000.0, 512, error);
+    ASSERT_NE (reopened, nullptr) << error;
+    reopened->setStateInformation (saved.getData(), (int) saved.getSize());
+
+    // Compared as the texts the host shows: the plug-in snaps each value to
+    // its step, so the restored normalised value may differ in the last bits
+    // from the one the host sent.
+    const auto& before = instance->getParameters();
+    const auto& after = reopened->getParameters();
+    ASSERT_EQ (before.size(), after.size());
+    for (int i = 0; i < before.size(); ++i)
+        EXPECT_EQ (after[i]->getCurrentValueAsText(), before[i]->getCurrentValueAsText()) << before[i]->getName (64);
+
+    for (auto* p : after)
+        if (p->getName (64) == "Timing Mode")
+            EXPECT_EQ (p->getCurrentValueAsText(), "LIVE");
+    reopened->prepareToPlay (48000.0, 512);
+    deliverHostCallbacks();
+    EXPECT_EQ (reopened->getLatencySamples(), 0);
+    reopened->releaseResources();
 }
 
 TEST_F (HostedPlugin, RendersABlockWithANote)

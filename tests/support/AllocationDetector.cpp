@@ -1,14 +1,16 @@
 #include "AllocationDetector.h"
 
 #include <cstdlib>
-#include <dlfcn.h>
 #include <new>
-#include <pthread.h>
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// The replacements forward to glibc's own entry points, so the detector
+// exists on Linux only (the Windows build of the tests runs without it).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || ! defined(__linux__)
  #define KV_DETECTOR_ACTIVE 0
 #else
  #define KV_DETECTOR_ACTIVE 1
+ #include <dlfcn.h>
+ #include <pthread.h>
 #endif
 
 namespace

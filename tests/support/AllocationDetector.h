@@ -6,8 +6,8 @@ namespace kvtest
 {
 // Counts heap allocations, frees and mutex locks made on the calling thread
 // while an instance is alive. Used to prove the audio thread stays clean.
-// Under a sanitizer (which owns malloc) the counts stay 0 and available()
-// is false.
+// Under a sanitizer (which owns malloc), and outside Linux, the counts stay 0
+// and available() is false.
 class AudioThreadGuard
 {
 public:
