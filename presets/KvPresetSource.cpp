@@ -244,13 +244,19 @@ bool KvPresetSource::saveUserPreset (const juce::String& name)
         return false;
 
     setCurrentFile (target.getFullPathName());
+    folderChanged();
+    return true;
+}
+
+// After a save or delete: the list and the comparison cache are stale.
+void KvPresetSource::folderChanged()
+{
     forgetComparison();
     needsRescan = true;
     rescanIfNeeded();
 
     if (onChange)
         onChange();
-    return true;
 }
 
 bool KvPresetSource::deleteCurrent()
@@ -273,12 +279,7 @@ bool KvPresetSource::deleteCurrent()
 
     state.state.removeProperty (factoryProperty, state.undoManager);
     state.state.removeProperty (fileProperty, state.undoManager);
-    forgetComparison();
-    needsRescan = true;
-    rescanIfNeeded();
-
-    if (onChange)
-        onChange();
+    folderChanged();
     return true;
 }
 

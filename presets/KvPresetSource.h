@@ -54,6 +54,7 @@ private:
 
     void rescanIfNeeded();
     void forgetComparison();
+    void folderChanged();
     int factoryIndexInState() const;
     juce::String presetFileInState() const;
     void setCurrentFile (const juce::String& path);
