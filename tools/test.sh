@@ -26,4 +26,14 @@ bash tools/build.sh build-tsan -DKV_SANITIZERS=thread -DCMAKE_BUILD_TYPE=RelWith
 echo "== testing build-tsan"
 (cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --output-on-failure -R SampleConcurrency)
 
+# The Windows x64 plug-in, cross-built with MinGW-w64 and checked under Wine:
+# only what the checks need (the VST3, the host-level and engine tests, the
+# reference renderer), compared with the Linux build above.
+echo "== building build-win (Windows x64, MinGW-w64)"
+bash tools/windows/setup.sh
+bash tools/windows/build.sh build-win \
+    --target KESTRIVANE_VST3 --target host_tests --target engine_tests --target kv_reference_render
+echo "== testing build-win under Wine"
+bash tools/windows/check.sh build-win build
+
 echo "== all tests passed"

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows x64 configuration into one build tree:
+#   tools/windows/build.sh <dir> [cmake -D args...] [--target <name>...]
+# First builds the MinGW libraries it links (only those missing) into
+# <dir>/deps, then configures with the MinGW-w64 toolchain file and builds.
+# The plug-in lands in <dir>/KESTRIVANE_artefacts/Release/VST3/KESTRIVANE.vst3.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+dir=$1; shift
+configure=()
+targets=()
+while (($#)); do
+    if [ "$1" = "--target" ]; then targets+=(--target "$2"); shift 2
+    else configure+=("$1"); shift; fi
+done
+
+mkdir -p "$dir"
+bash tools/windows/build-deps.sh "$dir/deps"
+
+# Debian's JUCE config is not found by itself when the target is Windows
+# (find_package looks only inside the MinGW sysroot and the deps prefix).
+juce_config=$(ls /usr/lib/*/cmake/JUCE-7.0.5/JUCEConfig.cmake 2>/dev/null | head -n1 || true)
+if [ -z "$juce_config" ]; then
+    echo "JUCE 7.0.5's CMake config is missing: run tools/setup.sh" >&2
+    exit 1
+fi
+
+# No benchmarks: Google Benchmark is not built for Windows.
+cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake \
+    -DKV_WINDOWS_DEPS="$(cd "$dir" && pwd)/deps/prefix" \
+    -DJUCE_DIR="$(dirname "$juce_config")" \
+    -DKV_BUILD_BENCH=OFF \
+    "${configure[@]}" > "$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; exit 1; }
+cmake --build "$dir" -j"$(nproc)" "${targets[@]}"
