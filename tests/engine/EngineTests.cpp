@@ -360,7 +360,7 @@ TEST (EngineBlockSize, OutputIsIndependentOfHostBlockSize)
 TEST (EngineRealtime, AudioThreadNeitherAllocatesNorLocks)
 {
     if (! AudioThreadGuard::available())
-        GTEST_SKIP() << "the sanitizer owns malloc in this build";
+        GTEST_SKIP() << "no allocation detector in this build (sanitizers own malloc; it needs glibc)";
 
     TempDir tmp;
     const auto stereo = tmp.file ("three-seconds.wav");
