@@ -8,12 +8,6 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 dir=$1; shift
-configure=()
-targets=()
-while (($#)); do
-    if [ "$1" = "--target" ]; then targets+=(--target "$2"); shift 2
-    else configure+=("$1"); shift; fi
-done
 
 mkdir -p "$dir"
 bash tools/windows/build-deps.sh "$dir/deps"
@@ -27,10 +21,11 @@ if [ -z "$juce_config" ]; then
 fi
 
 # No benchmarks: Google Benchmark is not built for Windows.
-cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release \
+# The rest is the ordinary build with the cross toolchain; further cmake
+# arguments and --target options pass straight through.
+bash tools/build.sh "$dir" \
     -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake \
     -DKV_WINDOWS_DEPS="$(cd "$dir" && pwd)/deps/prefix" \
     -DJUCE_DIR="$(dirname "$juce_config")" \
     -DKV_BUILD_BENCH=OFF \
-    "${configure[@]}" > "$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; exit 1; }
-cmake --build "$dir" -j"$(nproc)" "${targets[@]}"
+    "$@"
