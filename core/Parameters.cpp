@@ -14,7 +14,7 @@ enum class Text { decimals, level };
 constexpr float kNoCentre = 0.0f;
 constexpr float kLevelCentreDb = -7.5f; // the level knobs put -7.5 dB mid-travel
 
-struct ParamSpec
+struct ParamRow
 {
     const char* id;
     const char* name;
@@ -36,7 +36,7 @@ constexpr auto D = Text::decimals;
 constexpr auto L = Text::level;
 
 // Layout order is the order hosts show, so it never changes.
-const ParamSpec kSpecs[] = {
+const ParamRow kRows[] = {
     { "repeat_mode", "Repeat Mode", C, 0, 2, 1, "", kNoCentre, D, "LOCKED|EVOLVE|FREE" },
     { "global_seed", "Global Seed", I, 0, 9999, 0, "", kNoCentre, D, nullptr },
     { "flux", "Flux", F, 0, 100, 25, "%", kNoCentre, D, nullptr },
@@ -105,7 +105,7 @@ const ParamSpec kSpecs[] = {
     { "key_track", "Key Track", B, 0, 1, 0, "", kNoCentre, D, nullptr },
 };
 
-static_assert (std::size (kSpecs) == static_cast<std::size_t> (kNumRawParams));
+static_assert (std::size (kRows) == static_cast<std::size_t> (kNumRawParams));
 
 constexpr float kStep = 0.01f;
 constexpr int kVersionHint = 1;
@@ -139,7 +139,7 @@ juce::String formatFloat (float value, Text text)
     return juce::String (value, 2);
 }
 
-std::unique_ptr<juce::RangedAudioParameter> makeParameter (const ParamSpec& s)
+std::unique_ptr<juce::RangedAudioParameter> makeParameter (const ParamRow& s)
 {
     const juce::ParameterID pid { s.id, kVersionHint };
 
@@ -177,8 +177,8 @@ std::unique_ptr<juce::RangedAudioParameter> makeParameter (const ParamSpec& s)
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    for (const auto& spec : kSpecs)
-        layout.add (makeParameter (spec));
+    for (const auto& row : kRows)
+        layout.add (makeParameter (row));
     return layout;
 }
 
@@ -191,8 +191,8 @@ const juce::StringArray& parameterIds()
 {
     static const juce::StringArray ids = [] {
         juce::StringArray a;
-        for (const auto& spec : kSpecs)
-            a.add (spec.id);
+        for (const auto& row : kRows)
+            a.add (row.id);
         return a;
     }();
     return ids;
