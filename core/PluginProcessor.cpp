@@ -15,11 +15,16 @@ constexpr double kUnpreparedRate = 48000.0;
 constexpr juce::uint32 kStateMagic = 0x21324356;
 constexpr int kStateHeaderBytes = 8;
 
+// Hosts publish a program list whenever a plug-in has one program, and some
+// validators refuse an unnamed one.
+const juce::String kProgramName { "Default" };
+} // namespace
+
 // Reads a state blob as the framework's own helper does (refusing short
 // blobs, a wrong magic and a zero or negative length; reading no further than
 // the bytes present), but refuses text that is not valid UTF-8 first: the
 // framework's parser runs past the end of such text.
-std::unique_ptr<juce::XmlElement> parseStateBlob (const void* data, int sizeInBytes)
+std::unique_ptr<juce::XmlElement> kv::parseStateBlob (const void* data, int sizeInBytes)
 {
     if (data == nullptr || sizeInBytes <= kStateHeaderBytes
         || juce::ByteOrder::littleEndianInt (data) != kStateMagic)
@@ -36,11 +41,6 @@ std::unique_ptr<juce::XmlElement> parseStateBlob (const void* data, int sizeInBy
 
     return juce::parseXML (juce::String::fromUTF8 (text, length));
 }
-
-// Hosts publish a program list whenever a plug-in has one program, and some
-// validators refuse an unnamed one.
-const juce::String kProgramName { "Default" };
-} // namespace
 
 KestrivaneAudioProcessor::KestrivaneAudioProcessor()
     : AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
@@ -179,7 +179,7 @@ void KestrivaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void KestrivaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    auto xml = parseStateBlob (data, sizeInBytes);
+    auto xml = kv::parseStateBlob (data, sizeInBytes);
     if (xml == nullptr || ! xml->hasTagName (kStateType))
         return;
 

@@ -12,6 +12,10 @@
 
 namespace kv
 {
+// The XML inside a saved-state blob, or null for a blob that is not one
+// (including text that is not valid UTF-8).
+std::unique_ptr<juce::XmlElement> parseStateBlob (const void* data, int sizeInBytes);
+
 // Splits a host block into chunks no longer than the engine's prepared
 // capacity (at least one frame), so the scratch buses never have to grow.
 template <typename Fn>

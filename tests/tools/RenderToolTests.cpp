@@ -304,6 +304,17 @@ TEST_F (RenderTool, BadInputEndsWithAMessageAndExitCode)
     const auto out = path ("out.wav");
     const auto missingFolder = temp.file ("no").getChildFile ("such").getChildFile ("folder");
 
+    // A state blob whose text ends in stray UTF-8 lead bytes.
+    const auto badUtf8State = path ("bad-utf8.state");
+    {
+        const std::string text = "<Parameters>\xff\xff";
+        juce::MemoryOutputStream blob;
+        blob.writeInt (0x21324356);
+        blob.writeInt ((int) text.size());
+        blob.write (text.data(), text.size());
+        juce::File (badUtf8State).replaceWithData (blob.getData(), blob.getDataSize());
+    }
+
     struct Case
     {
         juce::StringArray args;
@@ -329,6 +340,7 @@ TEST_F (RenderTool, BadInputEndsWithAMessageAndExitCode)
         { { "--sample", textFile ("text.wav"), "-o", out }, 3, "cannot be loaded: Unsupported or unreadable file" },
         { { "--sample", path ("nothing.wav"), "-o", out }, 3, "nothing.wav\" does not exist" },
         { { "--state", textFile ("junk.state"), "-o", out }, 3, "is not a saved KESTRIVANE state" },
+        { { "--state", badUtf8State, "-o", out }, 3, "is not a saved KESTRIVANE state" },
         { { "-o", missingFolder.getChildFile ("out.wav").getFullPathName() }, 4,
           "the folder \"" + missingFolder.getFullPathName() + "\" does not exist" },
         { { "-o", temp.dir.getFullPathName() }, 4, "it is a folder" },

@@ -392,7 +392,7 @@ MaybeFailure applyStateFile (KestrivaneAudioProcessor& processor, const juce::Fi
 
     // The processor ignores a blob it does not understand, as hosts expect;
     // here the user asked for this file, so say so instead.
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (data.getData(), (int) data.getSize());
+    const auto xml = kv::parseStateBlob (data.getData(), (int) data.getSize());
     if (xml == nullptr || ! xml->hasTagName (processor.getParameterState().state.getType()))
         return fail ("is not a saved KESTRIVANE state");
 
