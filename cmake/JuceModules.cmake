@@ -2,6 +2,8 @@
 # library, the plug-in wrappers, the tools and the tests share. Linking the
 # module targets directly would recompile every module for each executable.
 
+# JUCE_MODAL_LOOPS_PERMITTED stays at JUCE's default (off): hosts own the
+# message loop. Only the test-only hosting library turns it on.
 set(KV_JUCE_DEFINITIONS
     JUCE_WEB_BROWSER=0
     JUCE_USE_CURL=0
@@ -13,8 +15,6 @@ set(KV_JUCE_DEFINITIONS
     JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_REPORT_APP_USAGE=0
     JUCE_STRICT_REFCOUNTEDPOINTER=1
-    # Lets the tests pump the message loop; product code runs no modal loops.
-    JUCE_MODAL_LOOPS_PERMITTED=1
     JucePlugin_Build_Standalone=1)
 
 if(WIN32)
@@ -40,7 +40,9 @@ function(kv_add_juce_modules target)
     target_compile_definitions(${target}
         PUBLIC ${KV_JUCE_DEFINITIONS}
         INTERFACE $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
-    target_include_directories(${target}
+    # As system headers: JUCE's own warnings are not ours to fix, and they
+    # would drown ours.
+    target_include_directories(${target} SYSTEM
         INTERFACE $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
     # JUCE's own sources (its FLAC reader shifts negative values, for one)
     # are not ours to fix: they keep AddressSanitizer, our code keeps both.

@@ -1,24 +1,37 @@
 #!/usr/bin/env bash
 # Sets up, builds and installs KESTRIVANE for the current user: the VST3
-# bundle into ~/.vst3 and the Standalone app into ~/.local/bin.
+# bundle into ~/.vst3, the Standalone app and kestrivane-render into
+# ~/.local/bin; then renders the demo groove and writes the download packages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash tools/setup.sh
-bash tools/build.sh build
+# Only what is installed: no test suites, no hosting library, no benchmarks.
+bash tools/build.sh build --target KESTRIVANE_VST3 --target KESTRIVANE_Standalone --target kestrivane-render
 
 artefacts=build/KESTRIVANE_artefacts/Release
-mkdir -p "$HOME/.vst3" "$HOME/.local/bin"
+bin="$HOME/.local/bin"
+mkdir -p "$HOME/.vst3" "$bin"
 rm -rf "$HOME/.vst3/KESTRIVANE.vst3"
 cp -R "$artefacts/VST3/KESTRIVANE.vst3" "$HOME/.vst3/"
-install -m 755 "$artefacts/Standalone/KESTRIVANE" "$HOME/.local/bin/KESTRIVANE"
-install -m 755 build/tools/kestrivane-render "$HOME/.local/bin/kestrivane-render"
+install -m 755 "$artefacts/Standalone/KESTRIVANE" "$bin/KESTRIVANE"
+install -m 755 build/tools/kestrivane-render "$bin/kestrivane-render"
 
 echo
 echo "Installed:"
 echo "  VST3 plug-in:   $HOME/.vst3/KESTRIVANE.vst3"
-echo "  Standalone app: $HOME/.local/bin/KESTRIVANE"
-echo "  WAV renderer:   $HOME/.local/bin/kestrivane-render (see README.md)"
+echo "  Standalone app: $bin/KESTRIVANE"
+echo "  WAV renderer:   $bin/kestrivane-render (see README.md)"
+case ":$PATH:" in
+    *":$bin:"*) ;;
+    *)
+        echo
+        echo "$bin is not on your PATH, so 'kestrivane-render' and 'KESTRIVANE' are not found"
+        echo "by name yet. Add it for this and every later shell with:"
+        echo
+        echo "  echo 'export PATH=\"\$HOME/.local/bin:\$PATH\"' >> ~/.bashrc && export PATH=\"\$HOME/.local/bin:\$PATH\""
+        ;;
+esac
 echo
 echo "Rescan plug-ins in your DAW (Reaper, Bitwig, Ardour...) and insert KESTRIVANE"
 echo "as an instrument on a MIDI track; every note-on plays a snare hit."
@@ -34,3 +47,7 @@ for preset in "TECHNO / CLICKER" "LOFI / DUSTY" "ROCK / ARENA" "CINEMATIC / CATH
     name=$(printf '%s' "$preset" | tr 'A-Z /' 'a-z-' | tr -s '-')
     build/tools/kestrivane-render --preset "$preset" --format float32 -o "$renders/$name.wav" 2>&1
 done
+
+echo
+echo "Packages to hand on (dist/):"
+bash tools/package.sh build build-win dist

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/PluginProcessor.h"
+#include "support/MessagePump.h"
 
 #include <vector>
 
@@ -106,7 +107,7 @@ TEST (Processor, TimingModeChangeReachesHostThroughMessageLoop)
     EXPECT_EQ (p.getEngine().getAppliedLatency(), 0);
     EXPECT_EQ (p.getLatencySamples(), 576);
 
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    kvtest::pumpMessages (50);
     EXPECT_EQ (p.getLatencySamples(), 0);
     EXPECT_EQ (listener.latencyChanges, 1);
 

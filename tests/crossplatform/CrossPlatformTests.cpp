@@ -140,8 +140,8 @@ TEST (WindowsBuild, PresentsTheSameIdentityToHosts)
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, ReferenceRenders, ::testing::ValuesIn (renderCases()),
-                          [] (const auto& info) {
-                              return juce::String (info.param.name).replaceCharacter ('-', '_').toStdString();
+                          [] (const auto& testInfo) {
+                              return juce::String (testInfo.param.name).replaceCharacter ('-', '_').toStdString();
                           });
 } // namespace
 

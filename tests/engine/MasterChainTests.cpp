@@ -169,7 +169,9 @@ TEST (MasterChain, NeutralSettingsOutputTheSumOfTheBuses)
                 ASSERT_EQ (dryR[(size_t) j], sumR) << j;
 
                 if (c.outputChannels >= 2)
+                {
                     ASSERT_EQ (outputs[1][(size_t) (at + j)], sumR) << j;
+                }
             }
         }
 
@@ -180,8 +182,12 @@ TEST (MasterChain, NeutralSettingsOutputTheSumOfTheBuses)
         {
             const auto& o = outputs[(size_t) ch];
             for (int i = 0; i < (int) o.size(); ++i)
+            {
                 if (ch >= usedChannels || i < start || i >= start + 3 * block)
+                {
                     ASSERT_EQ (o[(size_t) i], untouched) << "channel " << ch << ", sample " << i;
+                }
+            }
         }
     }
 }

@@ -8,10 +8,12 @@
 
 namespace
 {
-// The bundle folder (KESTRIVANE.vst3), resolved from the binary's location.
+// The bundle folder (KESTRIVANE.vst3): the build's own, or another copy of
+// it (an unpacked download package) named by KV_VST3_BUNDLE_OVERRIDE.
 juce::File bundle()
 {
-    return juce::File (KV_VST3_BUNDLE);
+    const auto other = juce::SystemStats::getEnvironmentVariable ("KV_VST3_BUNDLE_OVERRIDE", {});
+    return juce::File (other.isNotEmpty() ? other : juce::String (KV_VST3_BUNDLE));
 }
 
 // What the framework's VST3 hosting is given: on Windows JUCE 7 loads the
@@ -203,8 +205,12 @@ TEST_F (HostedPlugin, StateSavedByTheHostRestoresInANewInstance)
         EXPECT_EQ (after[i]->getCurrentValueAsText(), before[i]->getCurrentValueAsText()) << before[i]->getName (64);
 
     for (auto* p : after)
+    {
         if (p->getName (64) == "Timing Mode")
+        {
             EXPECT_EQ (p->getCurrentValueAsText(), "LIVE");
+        }
+    }
     reopened->prepareToPlay (48000.0, 512);
     deliverHostCallbacks();
     EXPECT_EQ (reopened->getLatencySamples(), 0);

@@ -116,7 +116,9 @@ TEST (FactoryTable, EveryRowSetsTheCoreSortedAndInRange)
         {
             const auto& [id, value] = pairs[k];
             if (k > 0)
+            {
                 EXPECT_LT (pairs[k - 1].first, id); // sorted, no duplicates
+            }
             EXPECT_TRUE (kCoreIds.count (id) + kOptionalIds.count (id) == 1) << id;
             ids.insert (id);
 
@@ -327,8 +329,12 @@ TEST_F (FactoryCharacter, NamesAreBorneOut)
 
     // LOFI / MUFFLE: the darkest of its genre, and darker than nine in ten of all.
     for (int i = 60; i < 70; ++i)
+    {
         if (i != indexOf ("LOFI / MUFFLE"))
+        {
             EXPECT_LT (of ("LOFI / MUFFLE").brightness, characters[(size_t) i].brightness) << kExpectedNames[i];
+        }
+    }
     std::sort (allBrightness.begin(), allBrightness.end());
     EXPECT_LT (of ("LOFI / MUFFLE").brightness, allBrightness[10]);
 

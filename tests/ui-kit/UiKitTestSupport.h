@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/MessagePump.h"
 #include "ui-kit/LarkspireTheme.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +72,6 @@ namespace uikit_test
     // Lets posted messages (asynchronous deletions and notifications) run.
     inline void pumpMessages (int milliseconds = 30)
     {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+        kvtest::pumpMessages (milliseconds);
     }
 }

@@ -68,6 +68,25 @@ check "engine tests (Windows build, under Wine)" \
 check "reference renders (Windows build, under Wine)" render_on_windows
 check "Windows build matches the Linux build (identity, reference renders)" compare_with_linux
 
+# Steinberg's validator, built for Windows, on the Windows bundle (extensive
+# mode). Like tools/validate.sh it lives beside the checkout, when at all.
+validators=${KV_VALIDATORS:-$PWD/../shared/tools}
+validate_windows_bundle() {
+    local log="$win/vst3-validator-win.log"
+    if "$validators/validate-vst3-win" "$bundle" > "$log" 2>&1; then
+        tail -n 3 "$log"
+    else
+        grep -E "\[(Failed|ERROR)\]|FAILED|Error" "$log" | head -40
+        echo "whole log: $log"
+        return 1
+    fi
+}
+if [ -x "$validators/validate-vst3-win" ]; then
+    check "Steinberg's VST3 validator on the Windows bundle (under Wine)" validate_windows_bundle
+else
+    echo "-- no Windows VST3 validator in $validators; skipped"
+fi
+
 # Let Wine's server finish before the prefix is left behind.
 WINEPREFIX="$KV_WINEPREFIX" wineserver -w || true
 
