@@ -23,6 +23,17 @@ for f in KESTRIVANE.vst3/Contents/x86_64-linux/KESTRIVANE.so KESTRIVANE kestriva
 done
 [ -x "$top/KESTRIVANE" ] && [ -x "$top/kestrivane-render" ] || { echo "programs are not executable"; exit 1; }
 
+# What only the tests need stays out of what ships: no plug-in hosting, no
+# modal loops.
+so="$top/KESTRIVANE.vst3/Contents/x86_64-linux/KESTRIVANE.so"
+symbols=$(nm -C "$so")
+for unwanted in "juce::VST3PluginFormat::" "juce::Component::runModalLoop" "juce::MessageManager::runDispatchLoopUntil"; do
+    if grep -qF "$unwanted" <<< "$symbols"; then
+        echo "the shipped plug-in contains $unwanted"
+        exit 1
+    fi
+done
+
 "$top/kestrivane-render" --list-presets | grep -q "DNB / AMEN" || { echo "the packaged render tool does not run"; exit 1; }
 
 # The build's own bundle stays where it is; the override makes the tests load the copy.
