@@ -135,6 +135,9 @@ bool PresetBar::currentIsFactory()
 void PresetBar::refresh()
 {
     deleteButton.setEnabled (! currentIsFactory());
+    // A preset just loaded must not show the previous one's mark until the
+    // next timer tick.
+    modified = source->isCurrentModified();
     display.repaint();
 }
 

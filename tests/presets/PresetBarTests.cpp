@@ -142,6 +142,14 @@ TEST_F (PresetBarTest, ModifiedMarkFollowsTheParametersWithinOneTimerTick)
     const auto marked = renderDisplay();
     EXPECT_GT (countAccentPixels (marked, nameArea (marked)), 5) << "a blue * after the name";
 
+    // Another preset loaded: its own state shows at once, not the old mark.
+    source.loadPreset (1);
+    EXPECT_FALSE (bar.isShowingModified());
+    source.loadPreset (0);
+    set ("body_decay", original + 40.0f);
+    kvtest::pumpMessages (200);
+    ASSERT_TRUE (bar.isShowingModified());
+
     set ("body_decay", original);
     const auto goneAfter = millisecondsUntil ([this] { return ! bar.isShowingModified(); }, 1000);
     EXPECT_LE (goneAfter, 125 + 60);
