@@ -416,3 +416,5 @@ bool KvPresetSource::importFromFile (const juce::File& file)
     forgetComparison();
     return true;
 }
+
+void KvPresetSource::rescanUserPresets() { needsRescan = true; }

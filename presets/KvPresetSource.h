@@ -35,6 +35,7 @@ public:
     bool exportToFile (const juce::File& file) override;
     bool importFromFile (const juce::File& file) override;
     juce::String getFileWildcard() override;
+    void rescanUserPresets() override;
 
     // The user preset folder, created when it does not exist yet.
     static juce::File getUserPresetFolder();

@@ -33,5 +33,10 @@ public:
     virtual bool exportToFile (const juce::File& file) = 0;
     virtual bool importFromFile (const juce::File& file) = 0;
     virtual juce::String getFileWildcard() = 0;
+
+    // Makes the next call that reads the user presets look at the files
+    // again, for callers that must show what is on disk now. Sources without
+    // files have nothing to do.
+    virtual void rescanUserPresets() {}
 };
 } // namespace larkspire
