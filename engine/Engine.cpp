@@ -11,6 +11,28 @@ constexpr double kDefaultTempo = 120.0;
 constexpr int kDefaultBeatsPerBar = 4;
 constexpr float kAuditionVelocity = 100.0f / 127.0f;
 constexpr float kMidiVelocityScale = 1.0f / 127.0f;
+
+// The axis amounts and their manual switches are each read as a run from the
+// first one, in axis order.
+constexpr RawParam axisParam (RawParam firstOfRun, int axis) noexcept
+{
+    return static_cast<RawParam> (static_cast<int> (firstOfRun) + axis);
+}
+
+static_assert (axisParam (RawParam::fluxPitch, kAxisDecay) == RawParam::fluxDecay
+               && axisParam (RawParam::fluxPitch, kAxisTone) == RawParam::fluxTone
+               && axisParam (RawParam::fluxPitch, kAxisLevel) == RawParam::fluxLevel
+               && axisParam (RawParam::fluxPitch, kAxisAttack) == RawParam::fluxAttack
+               && axisParam (RawParam::fluxPitch, kAxisPan) == RawParam::fluxPan
+               && axisParam (RawParam::fluxPitch, kAxisTiming) == RawParam::fluxTiming
+               && axisParam (RawParam::fluxPitch, kAxisWires) == RawParam::fluxWires);
+static_assert (axisParam (RawParam::fluxPitchManual, kAxisDecay) == RawParam::fluxDecayManual
+               && axisParam (RawParam::fluxPitchManual, kAxisTone) == RawParam::fluxToneManual
+               && axisParam (RawParam::fluxPitchManual, kAxisLevel) == RawParam::fluxLevelManual
+               && axisParam (RawParam::fluxPitchManual, kAxisAttack) == RawParam::fluxAttackManual
+               && axisParam (RawParam::fluxPitchManual, kAxisPan) == RawParam::fluxPanManual
+               && axisParam (RawParam::fluxPitchManual, kAxisTiming) == RawParam::fluxTimingManual
+               && axisParam (RawParam::fluxPitchManual, kAxisWires) == RawParam::fluxWiresManual);
 } // namespace
 
 int latencyForTimingMode (float timingModeCell, double sampleRate) noexcept
@@ -280,8 +302,8 @@ bool Engine::renderChunk (juce::AudioBuffer<float>& output, const juce::MidiBuff
     std::array<bool, kNumAxes> manual {};
     for (int a = 0; a < kNumAxes; ++a)
     {
-        axisValues[(std::size_t) a] = raw.get (static_cast<RawParam> ((int) RawParam::fluxPitch + a));
-        manual[(std::size_t) a] = raw.isOn (static_cast<RawParam> ((int) RawParam::fluxPitchManual + a));
+        axisValues[(std::size_t) a] = raw.get (axisParam (RawParam::fluxPitch, a));
+        manual[(std::size_t) a] = raw.isOn (axisParam (RawParam::fluxPitchManual, a));
     }
     generator.depths = computeFluxDepths (raw.get (RawParam::flux), axisValues, manual);
     generator.liveTiming = raw.isOn (RawParam::timingMode);
