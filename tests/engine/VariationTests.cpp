@@ -163,7 +163,7 @@ TEST (Velocity, CurveShapesTheCurvedVelocity)
     struct Case
     {
         float velocity, curve;
-        double expectedR;
+        double expectedCurved;
     };
 
     const double v64 = 64.0 / 127.0;
@@ -177,12 +177,12 @@ TEST (Velocity, CurveShapesTheCurvedVelocity)
 
     for (const auto& c : cases)
     {
-        const auto t = kv::computeVelocityTerms (c.velocity, c.curve, 60.0f, 70.0f);
-        EXPECT_NEAR (t.curved, c.expectedR, 1e-6) << "v " << c.velocity << " curve " << c.curve;
-        EXPECT_NEAR (t.levelDb, 20.0 * std::log10 (c.expectedR), 1e-4);
+        const auto terms = kv::computeVelocityTerms (c.velocity, c.curve, 60.0f, 70.0f);
+        EXPECT_NEAR (terms.curved, c.expectedCurved, 1e-6) << "v " << c.velocity << " curve " << c.curve;
+        EXPECT_NEAR (terms.levelDb, 20.0 * std::log10 (c.expectedCurved), 1e-4);
     }
 
-    // velocity_curve 0, velocity 64: R about 0.254, level about -11.9 dB.
+    // velocity_curve 0, velocity 64: curved about 0.254, level about -11.9 dB.
     const auto soft = kv::computeVelocityTerms (64.0f / 127.0f, 0.0f, 60.0f, 70.0f);
     EXPECT_NEAR (soft.curved, 0.254, 0.001);
     EXPECT_NEAR (soft.levelDb, -11.9, 0.05);
@@ -350,27 +350,29 @@ TEST (HitVariation, EveryFieldFollowsItsDraw)
         const std::uint64_t h = referenceHash (0, 0, 38, (std::uint32_t) counter, 3);
         ASSERT_EQ (v.seed, h);
 
-        double b[10] {};
-        for (int k = 1; k <= 9; ++k)
-            b[k] = 2.0 * referenceDraw (h, k) - 1.0;
-        const double t = (b[6] + b[7]) / 2.0;
-        const double T = b[8];
-        const auto& d = g.depths;
+        // The hit's nine draws, signed, in the order the hash hands them out.
+        const auto signedDraw = [h] (int k) { return 2.0 * referenceDraw (h, k) - 1.0; };
+        const double pitchDraw = signedDraw (1), decayDraw = signedDraw (2), toneDraw = signedDraw (3);
+        const double levelDraw = signedDraw (4), attackDraw = signedDraw (5);
+        const double panDraw = (signedDraw (6) + signedDraw (7)) / 2.0;  // triangular
+        const double timingDraw = signedDraw (8), wiresDraw = signedDraw (9);
+        const auto& depth = g.depths;
 
         SCOPED_TRACE (testing::Message() << "counter " << counter);
-        EXPECT_NEAR (v.pitch, g.wear.pitchCents + d[0] * 150.0 * b[1], 1e-4);
-        EXPECT_NEAR (v.decayFactor, g.wear.decayFactor * (1.0 + d[1] * 0.25 * b[2]), 1e-6);
-        EXPECT_NEAR (v.tone, g.wear.tone + g.velocityTone + d[2] * 0.3 * b[3], 1e-6);
-        EXPECT_NEAR (v.level, g.velocityLevel + d[3] * 4.0 * b[4], 1e-5);
-        EXPECT_NEAR (v.attack, d[4] * 8.0 * b[5], 1e-5);
-        EXPECT_NEAR (v.pan, d[5] * 0.5 * t, 1e-6);
-        EXPECT_NEAR (v.wiresGain, g.velocityWires * (1.0 + d[7] * 0.3 * b[9]), 1e-6);
-        EXPECT_NEAR (v.timingOffset, d[6] * 12.0 * T * 0.001 * 44100.0, 0.5 + 1e-3);
+        EXPECT_NEAR (v.pitch, g.wear.pitchCents + depth[0] * 150.0 * pitchDraw, 1e-4);
+        EXPECT_NEAR (v.decayFactor, g.wear.decayFactor * (1.0 + depth[1] * 0.25 * decayDraw), 1e-6);
+        EXPECT_NEAR (v.tone, g.wear.tone + g.velocityTone + depth[2] * 0.3 * toneDraw, 1e-6);
+        EXPECT_NEAR (v.level, g.velocityLevel + depth[3] * 4.0 * levelDraw, 1e-5);
+        EXPECT_NEAR (v.attack, depth[4] * 8.0 * attackDraw, 1e-5);
+        EXPECT_NEAR (v.pan, depth[5] * 0.5 * panDraw, 1e-6);
+        EXPECT_NEAR (v.wiresGain, g.velocityWires * (1.0 + depth[7] * 0.3 * wiresDraw), 1e-6);
+        EXPECT_NEAR (v.timingOffset, depth[6] * 12.0 * timingDraw * 0.001 * 44100.0, 0.5 + 1e-3);
         EXPECT_FLOAT_EQ (v.wearWires, g.wear.wiresDb);
         EXPECT_FLOAT_EQ (v.wearBuzzFactor, g.wear.buzzFactor);
 
-        const double display[kNumAxes] = { b[1] * d[0], b[2] * d[1], b[3] * d[2], b[4] * d[3],
-                                           b[5] * d[4], t * d[5], T * d[6], b[9] * d[7] };
+        const double display[kNumAxes] = { pitchDraw * depth[0], decayDraw * depth[1], toneDraw * depth[2],
+                                           levelDraw * depth[3], attackDraw * depth[4], panDraw * depth[5],
+                                           timingDraw * depth[6], wiresDraw * depth[7] };
         for (int i = 0; i < kNumAxes; ++i)
             EXPECT_NEAR (v.display[(size_t) i], display[i], 1e-6) << "axis " << i;
     }
