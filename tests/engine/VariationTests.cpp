@@ -508,33 +508,72 @@ TEST (HitVariation, PanIsTriangularWithinHalfWidth)
 
 TEST (VoiceParams, NeutralVariationCopiesTheSnapshot)
 {
-    kv::LayerSnapshot s;  // the default sound
-    const kv::HitVariation v;
-    const auto p = kv::makeVoiceParams (s, v, 38);
+    // Every snapshot value differs from the voice's own starting value and
+    // from the others, so a field left uncopied, or copied from the wrong
+    // place, shows.
+    kv::LayerSnapshot s;
+    s.bodyTune = 211.0f;
+    s.bodyDetune = 3.5f;
+    s.bodyShape = 0.8f;
+    s.bodyPitchEnv = 20.0f;
+    s.bodyPitchTime = 30.0f;
+    s.bodyAttack = 4.0f;
+    s.bodyDecay = 500.0f;
+    s.bodyLevel = -9.0f;
+    s.wiresTone = 0.3f;
+    s.wiresAttack = 7.0f;
+    s.wiresDecay = 900.0f;
+    s.wiresLevel = -12.0f;
+    s.stickSnap = 0.2f;
+    s.stickDecay = 11.0f;
+    s.stickLevel = -15.0f;
+    s.sampleStart = 40.0f;
+    s.samplePitch = -5.0f;
+    s.sampleTone = 0.9f;
+    s.sampleAttack = 6.0f;
+    s.sampleDecay = 700.0f;
+    s.sampleReverse = true;
+    s.sampleLevel = -18.0f;
 
-    EXPECT_FLOAT_EQ (p.bodyFrequency, 185.0f);
-    EXPECT_EQ (p.bodyDetune, 7.0f);
-    EXPECT_EQ (p.bodyShape, 0.25f);
-    EXPECT_EQ (p.bodyPitchEnv, 14.0f);
-    EXPECT_EQ (p.bodyPitchTime, 12.0f);
-    EXPECT_EQ (p.bodyAttack, 0.0f);
-    EXPECT_EQ (p.bodyDecay, 130.0f);
-    EXPECT_EQ (p.bodyLevel, 0.0f);
-    EXPECT_EQ (p.wiresTone, 0.55f);
-    EXPECT_EQ (p.wiresAttack, 0.5f);
-    EXPECT_EQ (p.wiresDecay, 200.0f);
-    EXPECT_EQ (p.wiresLevel, -3.0f);
-    EXPECT_EQ (p.stickSnap, 0.6f);
-    EXPECT_EQ (p.stickDecay, 3.0f);
-    EXPECT_EQ (p.stickLevel, -6.0f);
-    EXPECT_EQ (p.sampleStart, 0.0f);
-    EXPECT_EQ (p.samplePitch, 0.0f);
+    const auto p = kv::makeVoiceParams (s, kv::HitVariation {}, 38);
+    const kv::VoiceParams untouched;
+
+    using S = kv::LayerSnapshot;
+    using V = kv::VoiceParams;
+    struct Copy { const char* name; float S::*from; float V::*to; };
+    const Copy copies[] = {
+        { "body tune", &S::bodyTune, &V::bodyFrequency },  // no pitch offset: the tuned frequency
+        { "body detune", &S::bodyDetune, &V::bodyDetune },
+        { "body shape", &S::bodyShape, &V::bodyShape },
+        { "body pitch env", &S::bodyPitchEnv, &V::bodyPitchEnv },
+        { "body pitch time", &S::bodyPitchTime, &V::bodyPitchTime },
+        { "body attack", &S::bodyAttack, &V::bodyAttack },
+        { "body decay", &S::bodyDecay, &V::bodyDecay },
+        { "body level", &S::bodyLevel, &V::bodyLevel },
+        { "wires tone", &S::wiresTone, &V::wiresTone },
+        { "wires attack", &S::wiresAttack, &V::wiresAttack },
+        { "wires decay", &S::wiresDecay, &V::wiresDecay },
+        { "wires level", &S::wiresLevel, &V::wiresLevel },
+        { "stick snap", &S::stickSnap, &V::stickSnap },
+        { "stick decay", &S::stickDecay, &V::stickDecay },
+        { "stick level", &S::stickLevel, &V::stickLevel },
+        { "sample start", &S::sampleStart, &V::sampleStart },
+        { "sample pitch", &S::samplePitch, &V::samplePitch },
+        { "sample tone", &S::sampleTone, &V::sampleTone },
+        { "sample attack", &S::sampleAttack, &V::sampleAttack },
+        { "sample decay", &S::sampleDecay, &V::sampleDecay },
+        { "sample level", &S::sampleLevel, &V::sampleLevel },
+    };
+    for (const auto& c : copies)
+    {
+        ASSERT_NE (s.*c.from, untouched.*c.to) << c.name;
+        EXPECT_EQ (p.*c.to, s.*c.from) << c.name;
+    }
+    ASSERT_NE (s.sampleReverse, untouched.sampleReverse);
+    EXPECT_TRUE (p.sampleReverse);
+
+    // The rest comes from the (neutral) variation and the levels.
     EXPECT_EQ (p.sampleCents, 0.0f);
-    EXPECT_EQ (p.sampleTone, 0.5f);
-    EXPECT_EQ (p.sampleAttack, 0.0f);
-    EXPECT_EQ (p.sampleDecay, 3000.0f);
-    EXPECT_FALSE (p.sampleReverse);
-    EXPECT_EQ (p.sampleLevel, 0.0f);
     EXPECT_TRUE (p.bodyOn && p.wiresOn && p.stickOn && p.sampleOn);
     EXPECT_EQ (p.wiresGain, 1.0f);
     EXPECT_EQ (p.hitGain, 1.0f);
