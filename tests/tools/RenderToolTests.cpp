@@ -7,7 +7,9 @@
 #include "support/AudioFixtures.h"
 #include "support/RenderHarness.h"
 #include "tools/ToolTestSupport.h"
-#include "tools/render/RenderTool.h"
+#include "tools/render/Inputs.h"
+#include "tools/render/RenderLoop.h"
+#include "tools/render/Song.h"
 
 #include <sstream>
 
