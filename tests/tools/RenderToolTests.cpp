@@ -180,11 +180,38 @@ TEST_F (RenderTool, DemoGrooveRendersEveryNote)
     const auto song = kv::render::demoGroove();
     const auto wav = render ({ "--tail", "1" });
 
-    EXPECT_EQ (wav.bits, 24);
+    EXPECT_EQ (wav.bits, 32);
     EXPECT_NEAR (wav.audio.getNumSamples() / wav.rate, song.lengthSeconds + 1.0, 1.0 / wav.rate);
     EXPECT_TRUE (lastOutput.contains (juce::String (song.notes.size()) + " hits")) << lastOutput;
     for (const auto* item : { "length ", " s, ", "peak ", "RMS ", "dBFS", "real time" })
         EXPECT_TRUE (lastOutput.contains (item)) << item << " in " << lastOutput;
+}
+
+TEST_F (RenderTool, FloatKeepsPeaksAboveFullScaleWhilePcmClipsAndSaysSo)
+{
+    struct Case
+    {
+        juce::StringArray args;
+        int bits;
+        bool aboveFullScale;
+        bool clipWarning;
+    };
+    const Case cases[] = {
+        { { "--set", "out_level=12" }, 32, true, false },                    // the default format
+        { { "--set", "out_level=12", "--format", "pcm24" }, 24, false, true },
+        { { "--set", "out_level=-12", "--format", "pcm24" }, 24, false, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto args = c.args;
+        args.addArray ({ "--tail", "0.5" });
+        const auto wav = render (args);
+        const auto what = args.joinIntoString (" ");
+        EXPECT_EQ (wav.bits, c.bits) << what;
+        EXPECT_EQ (peakOf (wav.audio) > 1.0f, c.aboveFullScale) << what;
+        EXPECT_EQ (lastOutput.contains ("clipped"), c.clipWarning) << what << "\n" << lastOutput;
+    }
 }
 
 //==============================================================================

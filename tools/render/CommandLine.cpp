@@ -46,7 +46,9 @@ Options:
   --block FRAMES             host block size (default 512)
   --tail SECONDS             time rendered after the last event (default: the
                              instrument's tail of 3 s)
-  --format pcm24|float32     WAV sample format (default pcm24)
+  --format float32|pcm24     WAV sample format (default float32: 32-bit
+                             float, which every DAW reads and which keeps
+                             peaks above full scale; 24-bit PCM clips them)
   -h, --help                 show this text
 
 Settings apply in this order: --state, --preset, --seed, --mode, each --set,
@@ -61,8 +63,9 @@ first 12 ms of the render, so the file starts at the song's start and every
 hit sits on its note. LIVE has no latency and nothing is dropped.
 
 When done it prints one line: the file, its length, the number of hits, peak
-and RMS level, and how long the render took. Renders that take longer than a
-second show a progress bar when standard error is a terminal.
+and RMS level, and how long the render took; with --format pcm24 it says so
+when the peak is above full scale and the file clipped. Renders that take
+longer than a second show a progress bar when standard error is a terminal.
 
 Exit codes: 0 done; 1 the render failed; 2 bad command line (unknown option,
 bad value, unknown parameter or preset); 3 an input file (MIDI, state, sample

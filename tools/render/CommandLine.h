@@ -27,7 +27,7 @@ struct Options
     double sampleRate = 48000.0;
     int blockSize = 512;
     std::optional<double> tailSeconds; // default: the instrument's own tail
-    SampleFormat format = SampleFormat::pcm24;
+    SampleFormat format = SampleFormat::float32;
     std::optional<int> seed;
     juce::String mode; // locked, evolve or free; empty keeps the current mode
     bool help = false;

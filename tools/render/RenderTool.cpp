@@ -145,7 +145,8 @@ int runTool (const juce::StringArray& args, Console& console)
 
     auto summary = target.getFullPathName() + ": " + summaryText (stats);
     if (options.format == SampleFormat::pcm24 && stats.peak > 1.0f)
-        summary += " - clipped; try --format float32 or a lower out_level";
+        summary += " - clipped: 24-bit PCM stops at full scale; 32-bit float (the default) keeps the peaks,"
+                   " or lower out_level";
     console.out << summary << std::endl;
     return kExitOk;
 }
