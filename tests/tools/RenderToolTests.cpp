@@ -214,6 +214,19 @@ TEST_F (RenderTool, FloatKeepsPeaksAboveFullScaleWhilePcmClipsAndSaysSo)
     }
 }
 
+TEST_F (RenderTool, AMillionNoteOnsOnOneTickRenderPromptly)
+{
+    // Every note reaches the instrument, which holds up to 128 hits waiting
+    // to start. Filling the block's MIDI buffer one search at a time took
+    // about half an hour for this file.
+    const auto flood = temp.file ("flood.mid");
+    ASSERT_TRUE (writeNoteOnFlood (flood, 1000000));
+
+    const auto run = runToolWithin ({ flood.getFullPathName(), "--tail", "0.2", "-o", path ("out.wav") }, 60000);
+    EXPECT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.contains (" 128 hits")) << run.output;
+}
+
 //==============================================================================
 TEST_F (RenderTool, FactoryPresetByNameIndexOrShortName)
 {

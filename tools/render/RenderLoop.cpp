@@ -1,6 +1,7 @@
 #include "tools/render/RenderLoop.h"
 
 #include "core/PluginProcessor.h"
+#include "tools/render/MidiBlock.h"
 
 #include <algorithm>
 #include <chrono>
@@ -69,8 +70,7 @@ RenderStats renderSong (KestrivaneAudioProcessor& processor, const Song& song, c
         splits.push_back (toSample (song.tempo.secondsAt (ppq)));
 
     juce::AudioBuffer<float> block (2, blockSize);
-    juce::MidiBuffer midi;
-    midi.ensureSize (4096);
+    MidiBlock midi;
 
     const auto hitsBefore = processor.getEngine().hitSequence.load();
     const auto started = std::chrono::steady_clock::now();
@@ -88,13 +88,13 @@ RenderStats renderSong (KestrivaneAudioProcessor& processor, const Song& song, c
         for (; nextNote < song.notes.size() && noteSamples[nextNote] < pos + n; ++nextNote)
         {
             const auto& note = song.notes[nextNote];
-            midi.addEvent (juce::MidiMessage::noteOn (note.channel, note.note, (juce::uint8) note.velocity),
-                           (int) (std::max (noteSamples[nextNote], pos) - pos));
+            midi.add (juce::MidiMessage::noteOn (note.channel, note.note, (juce::uint8) note.velocity),
+                      (int) (std::max (noteSamples[nextNote], pos) - pos));
         }
 
         playHead.setPosition (pos);
         juce::AudioBuffer<float> view (block.getArrayOfWritePointers(), 2, n);
-        processor.processBlock (view, midi);
+        processor.processBlock (view, midi.buffer());
 
         // The first latencySamples frames are the instrument's delay: drop them.
         const int skip = (int) juce::jlimit<std::int64_t> (0, n, stats.latencySamples - pos);
