@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "tools/render/MidiBlock.h"
+#include "tools/render/RenderLoop.h"
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 namespace
@@ -51,6 +54,44 @@ TEST (MidiBlock, HoldsWhatAddEventWouldHold)
         {
             EXPECT_EQ (block.buffer().getFirstEventTime(), reference.getFirstEventTime());
             EXPECT_EQ (block.buffer().getLastEventTime(), reference.getLastEventTime());
+        }
+    }
+}
+
+TEST (RenderStats, SamplesThatAreNotNumbersStopTheRender)
+{
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float inf = std::numeric_limits<float>::infinity();
+
+    struct Case
+    {
+        const char* what;
+        std::vector<float> left, right;
+        std::int64_t firstNonFinite;  // -1: all finite
+    };
+    const Case cases[] = {
+        { "finite", { 0.5f, -1.5f, 0.25f }, { 0.0f, 0.75f, -0.25f }, -1 },
+        { "NaN on the left", { 0.5f, 0.1f, nan }, { 0.0f, 0.2f, 0.3f }, 2 },
+        { "infinity on the right", { 0.5f, 0.1f, 0.2f }, { inf, 0.2f, 0.3f }, 0 },
+        { "minus infinity", { 0.5f, -inf, 0.2f }, { 0.1f, 0.2f, 0.3f }, 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        // A finite first block, so the frame counts on from it.
+        kv::render::RenderStats stats;
+        const float silence[4] {};
+        ASSERT_TRUE (stats.measure (silence, silence, 4));
+
+        const bool finite = stats.measure (c.left.data(), c.right.data(), (int) c.left.size());
+        EXPECT_EQ (finite, c.firstNonFinite < 0) << c.what;
+        EXPECT_EQ (stats.isFinite(), c.firstNonFinite < 0) << c.what;
+        EXPECT_EQ (stats.firstNonFiniteFrame, c.firstNonFinite < 0 ? -1 : 4 + c.firstNonFinite) << c.what;
+        if (finite)
+        {
+            EXPECT_EQ (stats.frames, 7);
+            EXPECT_EQ (stats.peak, 1.5f);
+            EXPECT_DOUBLE_EQ (stats.sumOfSquares, 0.25 + 2.25 + 0.0625 + 0.5625 + 0.0625);
         }
     }
 }

@@ -7,6 +7,7 @@
 #include "support/AudioFixtures.h"
 #include "support/RenderHarness.h"
 #include "tools/ToolTestSupport.h"
+#include "tools/render/Failure.h"
 #include "tools/render/Inputs.h"
 #include "tools/render/RenderLoop.h"
 #include "tools/render/Song.h"
@@ -225,6 +226,49 @@ TEST_F (RenderTool, AMillionNoteOnsOnOneTickRenderPromptly)
     const auto run = runToolWithin ({ flood.getFullPathName(), "--tail", "0.2", "-o", path ("out.wav") }, 60000);
     EXPECT_EQ (run.exitCode, 0) << run.output;
     EXPECT_TRUE (run.output.contains (" 128 hits")) << run.output;
+}
+
+TEST_F (RenderTool, RenderThatIsNotNumbersFailsAndLeavesNoFile)
+{
+    // A state whose room mix is not a number. Restoring such a state may yet
+    // refuse or repair the value; what must never happen is a file of NaNs
+    // (or of the zeros 24-bit PCM writes for them) reported as a good render.
+    const auto state = temp.file ("nan.state");
+    {
+        const juce::String xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                 "<Parameters><PARAM id=\"room_mix\" value=\"nan\"/></Parameters>";
+        juce::MemoryOutputStream blob;
+        blob.writeInt (0x21324356); // the framework's binary-wrapped XML
+        blob.writeInt ((int) xml.getNumBytesAsUTF8() + 1);
+        blob.write (xml.toRawUTF8(), xml.getNumBytesAsUTF8() + 1);
+        ASSERT_TRUE (state.replaceWithData (blob.getData(), blob.getDataSize()));
+    }
+
+    const auto filesInTemp = [this] { return temp.dir.findChildFiles (juce::File::findFiles, false, "*").size(); };
+    for (const auto* format : { "float32", "pcm24" })
+    {
+        const auto out = temp.file (juce::String ("out-") + format + ".wav");
+        const auto filesBefore = filesInTemp();
+        const auto run = runTool ({ "--state", state.getFullPathName(), "--tail", "0.2", "--format", format,
+                                    "-o", out.getFullPathName() });
+        if (run.exitCode == kv::render::kExitNotFinite)
+        {
+            EXPECT_TRUE (run.output.contains ("kestrivane-render: error: the render is not usable: at ")) << run.output;
+            EXPECT_TRUE (run.output.contains ("it stops being numbers (NaN or infinity); nothing was written"))
+                << run.output;
+            EXPECT_FALSE (out.exists()) << format;
+            EXPECT_EQ (filesInTemp(), filesBefore) << format << ": a temporary file was left behind";
+        }
+        else
+        {
+            ASSERT_EQ (run.exitCode, 0) << run.output;
+            const auto wav = readWav (out);
+            EXPECT_GT (peakOf (wav.audio), 0.01f) << format << ": the render must be audio, not NaN written as silence";
+            for (int ch = 0; ch < wav.audio.getNumChannels(); ++ch)
+                for (int i = 0; i < wav.audio.getNumSamples(); ++i)
+                    ASSERT_TRUE (std::isfinite (wav.audio.getSample (ch, i))) << format << " frame " << i;
+        }
+    }
 }
 
 //==============================================================================

@@ -69,7 +69,8 @@ longer than a second show a progress bar when standard error is a terminal.
 
 Exit codes: 0 done; 1 the render failed; 2 bad command line (unknown option,
 bad value, unknown parameter or preset); 3 an input file (MIDI, state, sample
-or preset) cannot be used; 4 the output file cannot be written.
+or preset) cannot be used; 4 the output file cannot be written; 5 the render
+came out as NaN or infinity (nothing is written).
 )";
 }
 

@@ -14,7 +14,8 @@ enum ExitCode : int
     kExitFailed = 1,      // the render itself went wrong
     kExitUsage = 2,       // the command line is wrong: options, values, names
     kExitBadInput = 3,    // a MIDI, state, sample or preset file cannot be used
-    kExitCannotWrite = 4  // the output file cannot be written
+    kExitCannotWrite = 4, // the output file cannot be written
+    kExitNotFinite = 5    // the render came out as NaN or infinity; nothing is written
 };
 
 struct Failure

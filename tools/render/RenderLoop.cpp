@@ -11,6 +11,22 @@
 
 namespace kv::render
 {
+bool RenderStats::measure (const float* left, const float* right, int numFrames) noexcept
+{
+    for (int i = 0; i < numFrames; ++i)
+    {
+        if (! std::isfinite (left[i]) || ! std::isfinite (right[i]))
+        {
+            firstNonFiniteFrame = frames + i;
+            return false;
+        }
+        peak = std::max ({ peak, std::abs (left[i]), std::abs (right[i]) });
+        sumOfSquares += (double) left[i] * left[i] + (double) right[i] * right[i];
+    }
+    frames += numFrames;
+    return true;
+}
+
 double RenderStats::peakDbfs() const noexcept
 {
     return peak > 0.0f ? 20.0 * std::log10 ((double) peak) : -std::numeric_limits<double>::infinity();
@@ -103,12 +119,8 @@ RenderStats renderSong (KestrivaneAudioProcessor& processor, const Song& song, c
         {
             const float* left = view.getReadPointer (0, skip);
             const float* right = view.getReadPointer (1, skip);
-            for (int i = 0; i < keep; ++i)
-            {
-                stats.peak = std::max ({ stats.peak, std::abs (left[i]), std::abs (right[i]) });
-                stats.sumOfSquares += (double) left[i] * left[i] + (double) right[i] * right[i];
-            }
-            stats.frames += keep;
+            if (! stats.measure (left, right, keep))
+                break;
             if (sink && ! sink (left, right, keep))
             {
                 stats.sinkFailed = true;

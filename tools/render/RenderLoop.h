@@ -29,6 +29,13 @@ struct RenderStats
     double wallSeconds = 0.0;  // time spent in the block loop
     int latencySamples = 0;    // dropped from the start
     bool sinkFailed = false;
+    std::int64_t firstNonFiniteFrame = -1; // where the render stopped being numbers; -1: never
+
+    // Adds the next frames of the render to the figures. False, with
+    // firstNonFiniteFrame set, when one of them is NaN or infinite: such a
+    // render is of no use, and no file format stores it faithfully.
+    bool measure (const float* left, const float* right, int numFrames) noexcept;
+    bool isFinite() const noexcept { return firstNonFiniteFrame < 0; }
 
     double lengthSeconds() const noexcept { return (double) frames / sampleRate; }
     double peakDbfs() const noexcept;
@@ -46,7 +53,8 @@ using ProgressCallback = std::function<void (double fraction)>;
 // playing transport that follows the song's tempo map. The first
 // getLatencySamples() frames are rendered but not passed on, so the result
 // starts at the notes, as a DAW's delay compensation would have it. The
-// render lasts the song's length plus the tail.
+// render lasts the song's length plus the tail, or stops at the first block
+// that is not all finite numbers (see RenderStats::measure).
 RenderStats renderSong (KestrivaneAudioProcessor& processor, const Song& song, const RenderSettings& settings,
                         const AudioSink& sink, const ProgressCallback& progress = {});
 

@@ -137,6 +137,12 @@ int runTool (const juce::StringArray& args, Console& console)
         [&] (double fraction) { bar.update (fraction); });
     bar.clear();
 
+    if (! stats.isFinite())
+    {
+        const auto at = juce::String ((double) stats.firstNonFiniteFrame / stats.sampleRate, 3);
+        return fail (console, { kExitNotFinite, "the render is not usable: at " + at
+                                                    + " s it stops being numbers (NaN or infinity); nothing was written" });
+    }
     if (stats.sinkFailed)
         return fail (console, outputError ("cannot write " + quoted (target.getFullPathName())
                                            + ": writing failed (is the disk full?)"));
