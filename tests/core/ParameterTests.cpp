@@ -70,7 +70,9 @@ TEST_F (ParameterTest, FreshInstanceReportsEveryDefault)
     {
         EXPECT_NEAR (get (c.id), c.value, 1e-4f) << c.id;
         if (c.text != nullptr)
+        {
             EXPECT_EQ (param (c.id).getCurrentValueAsText(), juce::String (c.text)) << c.id;
+        }
     }
 
     EXPECT_EQ (processor.getParameters().size(), kv::kNumRawParams);

@@ -46,7 +46,7 @@ std::uint64_t referenceHash (std::uint32_t bar, std::uint32_t step, std::uint32_
 
 double referenceDraw (std::uint64_t h, int k)
 {
-    const std::uint64_t z = kv::splitMix (h + (std::uint64_t) k * 0x9E3779B97F4A7C15ull);
+    const std::uint64_t z = kv::splitMix (h + static_cast<std::uint64_t> (k) * std::uint64_t { 0x9E3779B97F4A7C15 });
     return (double) (z >> 40) / 16777216.0;
 }
 
