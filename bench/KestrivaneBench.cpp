@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "core/PluginProcessor.h"
-#include "tools/render/RenderTool.h"
+#include "tools/render/RenderLoop.h"
 
 #if KV_BENCH_COUNTS_ALLOCATIONS
  #include "support/AllocationDetector.h"

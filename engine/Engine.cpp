@@ -11,6 +11,28 @@ constexpr double kDefaultTempo = 120.0;
 constexpr int kDefaultBeatsPerBar = 4;
 constexpr float kAuditionVelocity = 100.0f / 127.0f;
 constexpr float kMidiVelocityScale = 1.0f / 127.0f;
+
+// The axis amounts and their manual switches are each read as a run from the
+// first one, in axis order.
+constexpr RawParam axisParam (RawParam firstOfRun, int axis) noexcept
+{
+    return static_cast<RawParam> (static_cast<int> (firstOfRun) + axis);
+}
+
+static_assert (axisParam (RawParam::fluxPitch, kAxisDecay) == RawParam::fluxDecay
+               && axisParam (RawParam::fluxPitch, kAxisTone) == RawParam::fluxTone
+               && axisParam (RawParam::fluxPitch, kAxisLevel) == RawParam::fluxLevel
+               && axisParam (RawParam::fluxPitch, kAxisAttack) == RawParam::fluxAttack
+               && axisParam (RawParam::fluxPitch, kAxisPan) == RawParam::fluxPan
+               && axisParam (RawParam::fluxPitch, kAxisTiming) == RawParam::fluxTiming
+               && axisParam (RawParam::fluxPitch, kAxisWires) == RawParam::fluxWires);
+static_assert (axisParam (RawParam::fluxPitchManual, kAxisDecay) == RawParam::fluxDecayManual
+               && axisParam (RawParam::fluxPitchManual, kAxisTone) == RawParam::fluxToneManual
+               && axisParam (RawParam::fluxPitchManual, kAxisLevel) == RawParam::fluxLevelManual
+               && axisParam (RawParam::fluxPitchManual, kAxisAttack) == RawParam::fluxAttackManual
+               && axisParam (RawParam::fluxPitchManual, kAxisPan) == RawParam::fluxPanManual
+               && axisParam (RawParam::fluxPitchManual, kAxisTiming) == RawParam::fluxTimingManual
+               && axisParam (RawParam::fluxPitchManual, kAxisWires) == RawParam::fluxWiresManual);
 } // namespace
 
 int latencyForTimingMode (float timingModeCell, double sampleRate) noexcept
@@ -256,7 +278,8 @@ bool Engine::renderChunk (juce::AudioBuffer<float>& output, const juce::MidiBuff
 {
     const SampleData* sample = sampleSource != nullptr ? sampleSource->load (std::memory_order_acquire) : nullptr;
 
-    // 1-2: transport and the chunk's bar position.
+    // Where the song is. Head wear follows the bar position; with the host
+    // stopped, wear either holds where playback left it or starts fresh.
     const auto transport = readTransport (playHead, start);
     hostSyncActive.store (transport.synced, std::memory_order_relaxed);
 
@@ -271,7 +294,8 @@ bool Engine::renderChunk (juce::AudioBuffer<float>& output, const juce::MidiBuff
         chunkBar = lastBarPosition;
     }
 
-    // 3: variation set-up.
+    // Wear and the flux depths hold for the whole chunk; each hit below
+    // draws its own deviations from them.
     wearAmount = wearAmountFromParam (raw.get (RawParam::wear));
     wearSpan = wearSpanFromParam (raw.get (RawParam::wearSpan));
     generator.wear = computeWear (wearAmount, wearSpan, chunkBar);
@@ -280,13 +304,14 @@ bool Engine::renderChunk (juce::AudioBuffer<float>& output, const juce::MidiBuff
     std::array<bool, kNumAxes> manual {};
     for (int a = 0; a < kNumAxes; ++a)
     {
-        axisValues[(std::size_t) a] = raw.get (static_cast<RawParam> ((int) RawParam::fluxPitch + a));
-        manual[(std::size_t) a] = raw.isOn (static_cast<RawParam> ((int) RawParam::fluxPitchManual + a));
+        axisValues[(std::size_t) a] = raw.get (axisParam (RawParam::fluxPitch, a));
+        manual[(std::size_t) a] = raw.isOn (axisParam (RawParam::fluxPitchManual, a));
     }
     generator.depths = computeFluxDepths (raw.get (RawParam::flux), axisValues, manual);
     generator.liveTiming = raw.isOn (RawParam::timingMode);
 
-    // 4: latency follows the timing mode within one chunk.
+    // The latency follows the timing mode from this chunk on; the processor
+    // tells the host on the message thread.
     bool latencyChanged = false;
     const int latency = latencyForTimingMode (raw.get (RawParam::timingMode), sampleRate);
     if (latency != appliedLatency)
@@ -296,86 +321,90 @@ bool Engine::renderChunk (juce::AudioBuffer<float>& output, const juce::MidiBuff
         latencyChanged = true;
     }
 
-    // 5: buzz set-up; any solo silences the buzz.
+    // A solo is for hearing layers alone, so it silences the buzz too.
     const int solo = soloMask.load (std::memory_order_relaxed);
     buzz.setup (raw.get (RawParam::buzzAmount), raw.get (RawParam::buzzSens),
                 raw.get (RawParam::buzzTension), raw.get (RawParam::buzzDecay), solo != 0);
 
-    // 6: the layer values every hit starting in this chunk freezes.
+    // The layer values that every hit starting in this chunk freezes.
     const auto snapshot = takeSnapshot (soloMask.load (std::memory_order_relaxed));
 
-    // 7: note-ons of this chunk.
+    // Every note-on of this chunk becomes a queued hit. A snare rings out on
+    // its own, so note-offs (and a note-on of velocity 0, which means one)
+    // and every other message are ignored.
     const int repeatMode = (int) raw.get (RawParam::repeatMode);
     const int end = start + length;
     for (const auto event : midi)
     {
-        const int p = event.samplePosition;
-        if (p < start || p >= end || event.numBytes != 3)
+        const int position = event.samplePosition;
+        if (position < start || position >= end || event.numBytes != 3)
             continue;
         if ((event.data[0] & 0xF0) != 0x90 || event.data[2] == 0)
             continue;
 
         const int note = event.data[1];
-        const double beat = transport.beatAtChunkStart + (p - start) / sampleRate * transport.beatsPerSecond;
+        const double beat = transport.beatAtChunkStart + (position - start) / sampleRate * transport.beatsPerSecond;
         const auto keyed = makeHitKey (repeatMode, transport.synced, beat, transport.beatsPerBar,
                                        note, hitCounter, chunkBar);
         generator.wear = computeWear (wearAmount, wearSpan, keyed.barPosition);
         queueHit (keyed.key, (float) event.data[2] * kMidiVelocityScale,
-                  sampleCounter + appliedLatency + p, note);
+                  sampleCounter + appliedLatency + position, note);
     }
 
-    // 8: auditions from the editor's PLAY button, all taken at once.
+    // Auditions from the editor's PLAY button, all taken at once.
     for (int n = auditionRequests.exchange (0); n > 0; --n)
         queueHit (auditionKey (hitCounter), kAuditionVelocity,
                   sampleCounter + appliedLatency + start, kAuditionNote);
 
-    // 9: clear the buses.
+    // The voices, the buzz and the master chain add into the buses.
     for (auto* bus : { &dryBus, &wiresBus, &buzzBus })
         bus->clear (0, length);
 
-    // 10-11: start due hits at their exact offsets, rendering the voices in
-    // segments between them.
+    // Hits start at their exact samples: the voices render in segments
+    // between hit offsets. A hit already late starts at the chunk's first
+    // sample.
     const std::int64_t chunkStart = sampleCounter + start;
     const std::int64_t chunkEnd = chunkStart + length;
-    int f = 0;
+    int rendered = 0;
     while (! queue.empty() && queue.at (0).time < chunkEnd)
     {
         const auto hit = queue.popOldest();
-        const int s = (int) std::clamp<std::int64_t> (hit.time - chunkStart, 0, length - 1);
-        if (s > f)
+        const int offset = (int) std::clamp<std::int64_t> (hit.time - chunkStart, 0, length - 1);
+        if (offset > rendered)
         {
-            renderVoices (f, s);
-            f = s;
+            renderVoices (rendered, offset);
+            rendered = offset;
         }
-        dispatchHit (hit, snapshot, sample, chunkStart, s);
+        dispatchHit (hit, snapshot, sample, chunkStart, offset);
     }
-    if (f < length)
-        renderVoices (f, length);
+    if (rendered < length)
+        renderVoices (rendered, length);
 
-    // 12: the buzz listens to the dry bus.
+    // The wires buzz in sympathy with what they hear: body, stick and sample
+    // on the dry bus.
     buzz.process (dryBus.getReadPointer (0), dryBus.getReadPointer (1),
                   buzzBus.getWritePointer (0), buzzBus.getWritePointer (1), length);
 
-    // 13: master chain, room and output.
-    MasterParams mp;
-    mp.drive = raw.get (RawParam::drive);
-    mp.transAttack = raw.get (RawParam::transAttack);
-    mp.transSustain = raw.get (RawParam::transSustain);
-    mp.tilt = raw.get (RawParam::eqTilt);
-    mp.presenceFreq = raw.get (RawParam::eqPresenceFreq);
-    mp.presenceGain = raw.get (RawParam::eqPresenceGain);
-    mp.roomSize = raw.get (RawParam::roomSize);
-    mp.preDelayMs = raw.get (RawParam::roomPredelay);
-    mp.roomMix = raw.get (RawParam::roomMix);
-    mp.outLevel = raw.get (RawParam::outLevel);
-    master.setup (mp, soloMask.load (std::memory_order_relaxed) != 0);
+    // Drive, transient shaper, EQ and room, then the output.
+    MasterParams masterParams;
+    masterParams.drive = raw.get (RawParam::drive);
+    masterParams.transAttack = raw.get (RawParam::transAttack);
+    masterParams.transSustain = raw.get (RawParam::transSustain);
+    masterParams.tilt = raw.get (RawParam::eqTilt);
+    masterParams.presenceFreq = raw.get (RawParam::eqPresenceFreq);
+    masterParams.presenceGain = raw.get (RawParam::eqPresenceGain);
+    masterParams.roomSize = raw.get (RawParam::roomSize);
+    masterParams.preDelayMs = raw.get (RawParam::roomPredelay);
+    masterParams.roomMix = raw.get (RawParam::roomMix);
+    masterParams.outLevel = raw.get (RawParam::outLevel);
+    master.setup (masterParams, soloMask.load (std::memory_order_relaxed) != 0);
 
     master.process (dryBus.getWritePointer (0), dryBus.getWritePointer (1),
                     wiresBus.getReadPointer (0), wiresBus.getReadPointer (1),
                     buzzBus.getReadPointer (0), buzzBus.getReadPointer (1),
                     output.getArrayOfWritePointers(), output.getNumChannels(), start, length);
 
-    // 14-15: telemetry.
+    // What the editor's meters and sample display show.
     buzzMeterLevel.store (buzz.followerLevel(), std::memory_order_relaxed);
     samplePlayhead.store (playheadPosition(), std::memory_order_relaxed);
 

@@ -5,27 +5,101 @@
 
 namespace kv
 {
-// The engine reads every parameter through one table of atomic cells, in this
-// fixed order. The cells hold real (denormalised) values: choices their index,
-// bools 0 or 1.
+// Every parameter the engine reads, with its id, in the order of the
+// engine's table of cells. This list is written once: the enum, the order of
+// the cells and the id of each cell all come from it, and the processor's
+// layout names each of its rows by one of these enumerators. Each id is its
+// enumerator in lower snake case (fluxPitch, "flux_pitch"); the processor's
+// parameter code checks that at compile time. The axis amounts and their
+// manual switches run in axis order, because the engine reads them by offset.
+#define KV_RAW_PARAMS(X)                       \
+    X (flux, "flux")                           \
+                                               \
+    X (fluxPitch, "flux_pitch")                \
+    X (fluxDecay, "flux_decay")                \
+    X (fluxTone, "flux_tone")                  \
+    X (fluxLevel, "flux_level")                \
+    X (fluxAttack, "flux_attack")              \
+    X (fluxPan, "flux_pan")                    \
+    X (fluxTiming, "flux_timing")              \
+    X (fluxWires, "flux_wires")                \
+                                               \
+    X (fluxPitchManual, "flux_pitch_manual")   \
+    X (fluxDecayManual, "flux_decay_manual")   \
+    X (fluxToneManual, "flux_tone_manual")     \
+    X (fluxLevelManual, "flux_level_manual")   \
+    X (fluxAttackManual, "flux_attack_manual") \
+    X (fluxPanManual, "flux_pan_manual")       \
+    X (fluxTimingManual, "flux_timing_manual") \
+    X (fluxWiresManual, "flux_wires_manual")   \
+                                               \
+    X (wear, "wear")                           \
+    X (wearSpan, "wear_span")                  \
+    X (wearResetOnStop, "wear_reset_on_stop")  \
+    X (timingMode, "timing_mode")              \
+    X (repeatMode, "repeat_mode")              \
+    X (globalSeed, "global_seed")              \
+                                               \
+    X (velocityCurve, "velocity_curve")        \
+    X (velToTone, "vel_to_tone")               \
+    X (velToWires, "vel_to_wires")             \
+    X (outLevel, "out_level")                  \
+                                               \
+    X (bodyTune, "body_tune")                  \
+    X (bodyDetune, "body_detune")              \
+    X (bodyShape, "body_shape")                \
+    X (bodyPitchEnv, "body_pitch_env")         \
+    X (bodyPitchTime, "body_pitch_time")       \
+    X (bodyAttack, "body_attack")              \
+    X (bodyDecay, "body_decay")                \
+    X (bodyLevel, "body_level")                \
+                                               \
+    X (wiresTone, "wires_tone")                \
+    X (wiresAttack, "wires_attack")            \
+    X (wiresDecay, "wires_decay")              \
+    X (wiresLevel, "wires_level")              \
+                                               \
+    X (stickSnap, "stick_snap")                \
+    X (stickDecay, "stick_decay")              \
+    X (stickLevel, "stick_level")              \
+                                               \
+    X (sampleStart, "sample_start")            \
+    X (samplePitch, "sample_pitch")            \
+    X (sampleTone, "sample_tone")              \
+    X (sampleAttack, "sample_attack")          \
+    X (sampleDecay, "sample_decay")            \
+    X (sampleReverse, "sample_reverse")        \
+    X (sampleLevel, "sample_level")            \
+                                               \
+    X (sampleAutotune, "sample_autotune")      \
+    X (sampleEmbed, "sample_embed")            \
+                                               \
+    X (keyTrack, "key_track")                  \
+    X (pitch, "pitch")                         \
+                                               \
+    X (buzzAmount, "buzz_amount")              \
+    X (buzzSens, "buzz_sens")                  \
+    X (buzzTension, "buzz_tension")            \
+    X (buzzDecay, "buzz_decay")                \
+                                               \
+    X (drive, "drive")                         \
+    X (transAttack, "trans_attack")            \
+    X (transSustain, "trans_sustain")          \
+                                               \
+    X (eqTilt, "eq_tilt")                      \
+    X (eqPresenceFreq, "eq_presence_freq")     \
+    X (eqPresenceGain, "eq_presence_gain")     \
+                                               \
+    X (roomSize, "room_size")                  \
+    X (roomPredelay, "room_predelay")          \
+    X (roomMix, "room_mix")
+
+// The cells hold real (denormalised) values: choices their index, bools 0 or 1.
 enum class RawParam : int
 {
-    flux,
-    fluxPitch, fluxDecay, fluxTone, fluxLevel, fluxAttack, fluxPan, fluxTiming, fluxWires,
-    fluxPitchManual, fluxDecayManual, fluxToneManual, fluxLevelManual,
-    fluxAttackManual, fluxPanManual, fluxTimingManual, fluxWiresManual,
-    wear, wearSpan, wearResetOnStop, timingMode, repeatMode, globalSeed,
-    velocityCurve, velToTone, velToWires, outLevel,
-    bodyTune, bodyDetune, bodyShape, bodyPitchEnv, bodyPitchTime, bodyAttack, bodyDecay, bodyLevel,
-    wiresTone, wiresAttack, wiresDecay, wiresLevel,
-    stickSnap, stickDecay, stickLevel,
-    sampleStart, samplePitch, sampleTone, sampleAttack, sampleDecay, sampleReverse, sampleLevel,
-    sampleAutotune, sampleEmbed,
-    keyTrack, pitch,
-    buzzAmount, buzzSens, buzzTension, buzzDecay,
-    drive, transAttack, transSustain,
-    eqTilt, eqPresenceFreq, eqPresenceGain,
-    roomSize, roomPredelay, roomMix,
+#define KV_RAW_PARAM_ENUMERATOR(name, id) name,
+    KV_RAW_PARAMS (KV_RAW_PARAM_ENUMERATOR)
+#undef KV_RAW_PARAM_ENUMERATOR
     count
 };
 

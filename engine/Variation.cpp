@@ -44,6 +44,21 @@ constexpr float kVelocityWiresScale = 0.6f;
 // Grid of the step within a bar.
 constexpr int kStepsPerQuarter = 48;
 
+// Which of a hit's nine draws feeds which deviation; the pan takes two.
+// Fixed for good: renumbering them would change every hit of every song.
+enum HitDrawSlot : int
+{
+    kPitchDraw = 1,
+    kDecayDraw = 2,
+    kToneDraw = 3,
+    kLevelDraw = 4,
+    kAttackDraw = 5,
+    kPanDrawA = 6,
+    kPanDrawB = 7,
+    kTimingDraw = 8,
+    kWiresDraw = 9
+};
+
 constexpr float kMinDecayMs = 0.05f;
 constexpr int kCentreNote = 38;  // plays at the written pitch under key tracking
 constexpr float kPi = 3.14159265358979323846f;
@@ -87,17 +102,18 @@ float wearSpanFromParam (float spanBars) noexcept
 
 WearTerms computeWear (float wearAmount, float wearSpan, float barPosition) noexcept
 {
-    // Before the song start the head is new.
-    const float a = barPosition < 0.0f
-                        ? 0.0f
-                        : std::clamp (barPosition / wearSpan, 0.0f, 1.0f) * wearAmount;
+    // How worn the head is here, 0 (new) to the wear amount: it wears
+    // evenly over the span, then stays worn. Before the song start it is new.
+    const float worn = barPosition < 0.0f
+                           ? 0.0f
+                           : std::clamp (barPosition / wearSpan, 0.0f, 1.0f) * wearAmount;
 
     WearTerms w;
-    w.pitchCents = kWearPitchCents * a;
-    w.tone = kWearTone * a;
-    w.decayFactor = 1.0f - kWearDecay * a;
-    w.wiresDb = kWearWiresDb * a;
-    w.buzzFactor = 1.0f + kWearBuzz * a;
+    w.pitchCents = kWearPitchCents * worn;
+    w.tone = kWearTone * worn;
+    w.decayFactor = 1.0f - kWearDecay * worn;
+    w.wiresDb = kWearWiresDb * worn;
+    w.buzzFactor = 1.0f + kWearBuzz * worn;
     return w;
 }
 
@@ -107,12 +123,12 @@ VelocityTerms computeVelocityTerms (float velocity, float curve,
     // Exponent 2 (curve 0) gives v^2, 1 (curve 0.5) gives v, 0.5 (curve 1) gives sqrt v.
     const float exponent = 2.0f * std::pow (0.25f, curve);
 
-    VelocityTerms t;
-    t.curved = std::max (kMinCurvedVelocity, std::pow (velocity, exponent));
-    t.tone = velToTone / 100.0f * (t.curved - kVelocityNeutral) * kVelocityToneScale;
-    t.levelDb = 20.0f * std::log10 (t.curved);
-    t.wires = velToWires / 100.0f * (t.curved - kVelocityNeutral) * kVelocityWiresScale + 1.0f;
-    return t;
+    VelocityTerms terms;
+    terms.curved = std::max (kMinCurvedVelocity, std::pow (velocity, exponent));
+    terms.tone = velToTone / 100.0f * (terms.curved - kVelocityNeutral) * kVelocityToneScale;
+    terms.levelDb = 20.0f * std::log10 (terms.curved);
+    terms.wires = velToWires / 100.0f * (terms.curved - kVelocityNeutral) * kVelocityWiresScale + 1.0f;
+    return terms;
 }
 
 void applyVelocityTerms (VariationGenerator& generator, const VelocityTerms& terms) noexcept
@@ -193,84 +209,92 @@ HitVariation makeHitVariation (const VariationGenerator& generator, const HitKey
 {
     const std::uint64_t h = hashHit (key, seed);
 
-    // Nine signed draws b1..b9 on [-1, 1); index 0 is unused.
-    std::array<float, 10> b {};
-    for (int k = 1; k <= 9; ++k)
-        b[(size_t) k] = 2.0f * hitDraw (h, k) - 1.0f;
+    // Signed draws on [-1, 1): a deviation goes either way from the set value.
+    const auto signedDraw = [h] (int slot) { return 2.0f * hitDraw (h, slot) - 1.0f; };
+    const float pitchDraw = signedDraw (kPitchDraw);
+    const float decayDraw = signedDraw (kDecayDraw);
+    const float toneDraw = signedDraw (kToneDraw);
+    const float levelDraw = signedDraw (kLevelDraw);
+    const float attackDraw = signedDraw (kAttackDraw);
+    // The mean of two draws gives the pan a triangular spread: hits cluster
+    // around the centre and rarely reach the edges.
+    const float panDraw = (signedDraw (kPanDrawA) + signedDraw (kPanDrawB)) / 2.0f;
+    // In LIVE there is no latency to hide an early hit in, so the timing
+    // only ever delays.
+    const float signedTimingDraw = signedDraw (kTimingDraw);
+    const float timingDraw = generator.liveTiming ? std::fabs (signedTimingDraw) : signedTimingDraw;
+    const float wiresDraw = signedDraw (kWiresDraw);
 
-    const auto& d = generator.depths;
+    const auto& depth = generator.depths;
     const auto& wear = generator.wear;
 
-    // The sum of two draws gives the pan a triangular spread around the centre.
-    const float t = (b[6] + b[7]) / 2.0f;
-    const float T = generator.liveTiming ? std::fabs (b[8]) : b[8];
-
     HitVariation v;
-    v.pitch = wear.pitchCents + d[kAxisPitch] * kPitchRangeCents * b[1];
-    v.decayFactor = wear.decayFactor * (1.0f + d[kAxisDecay] * kDecayRange * b[2]);
-    v.tone = wear.tone + generator.velocityTone + d[kAxisTone] * kToneRange * b[3];
-    v.level = generator.velocityLevel + d[kAxisLevel] * kLevelRangeDb * b[4];
-    v.attack = d[kAxisAttack] * kAttackRangeMs * b[5];
-    v.pan = d[kAxisPan] * kPanRange * t;
-    v.wiresGain = generator.velocityWires * (1.0f + d[kAxisWires] * kWiresRange * b[9]);
+    v.pitch = wear.pitchCents + depth[kAxisPitch] * kPitchRangeCents * pitchDraw;
+    v.decayFactor = wear.decayFactor * (1.0f + depth[kAxisDecay] * kDecayRange * decayDraw);
+    v.tone = wear.tone + generator.velocityTone + depth[kAxisTone] * kToneRange * toneDraw;
+    v.level = generator.velocityLevel + depth[kAxisLevel] * kLevelRangeDb * levelDraw;
+    v.attack = depth[kAxisAttack] * kAttackRangeMs * attackDraw;
+    v.pan = depth[kAxisPan] * kPanRange * panDraw;
+    v.wiresGain = generator.velocityWires * (1.0f + depth[kAxisWires] * kWiresRange * wiresDraw);
     v.timingOffset = static_cast<std::int32_t> (
-        std::lround (d[kAxisTiming] * kTimingRangeMs * T * 0.001f * generator.sampleRate));
+        std::lround (depth[kAxisTiming] * kTimingRangeMs * timingDraw * 0.001f * generator.sampleRate));
     v.wearWires = wear.wiresDb;
     v.wearBuzzFactor = wear.buzzFactor;
     v.seed = h;
 
-    v.display = { b[1] * d[kAxisPitch], b[2] * d[kAxisDecay], b[3] * d[kAxisTone],
-                  b[4] * d[kAxisLevel], b[5] * d[kAxisAttack], t * d[kAxisPan],
-                  T * d[kAxisTiming], b[9] * d[kAxisWires] };
+    // What the flux bars show: each axis's deviation as a share of its range.
+    v.display = { pitchDraw * depth[kAxisPitch], decayDraw * depth[kAxisDecay], toneDraw * depth[kAxisTone],
+                  levelDraw * depth[kAxisLevel], attackDraw * depth[kAxisAttack], panDraw * depth[kAxisPan],
+                  timingDraw * depth[kAxisTiming], wiresDraw * depth[kAxisWires] };
     return v;
 }
 
-VoiceParams makeVoiceParams (const LayerSnapshot& s, const HitVariation& v, int note) noexcept
+VoiceParams makeVoiceParams (const LayerSnapshot& snapshot, const HitVariation& variation, int note) noexcept
 {
-    float cents = s.pitch * 100.0f;
-    if (s.keyTrack)
+    float cents = snapshot.pitch * 100.0f;
+    if (snapshot.keyTrack)
         cents += (float) ((note - kCentreNote) * 100);
 
     VoiceParams p;
 
-    p.bodyFrequency = s.bodyTune * std::exp2 ((cents + v.pitch) / 1200.0f);
-    p.bodyDetune = s.bodyDetune;
-    p.bodyShape = s.bodyShape;
-    p.bodyPitchEnv = s.bodyPitchEnv;
-    p.bodyPitchTime = s.bodyPitchTime;
-    p.bodyAttack = std::max (0.0f, s.bodyAttack + v.attack);
-    p.bodyDecay = std::max (kMinDecayMs, s.bodyDecay * v.decayFactor);
-    p.bodyLevel = s.bodyLevel;
+    p.bodyFrequency = snapshot.bodyTune * std::exp2 ((cents + variation.pitch) / 1200.0f);
+    p.bodyDetune = snapshot.bodyDetune;
+    p.bodyShape = snapshot.bodyShape;
+    p.bodyPitchEnv = snapshot.bodyPitchEnv;
+    p.bodyPitchTime = snapshot.bodyPitchTime;
+    p.bodyAttack = std::max (0.0f, snapshot.bodyAttack + variation.attack);
+    p.bodyDecay = std::max (kMinDecayMs, snapshot.bodyDecay * variation.decayFactor);
+    p.bodyLevel = snapshot.bodyLevel;
 
-    p.wiresTone = std::clamp (s.wiresTone + v.tone, 0.0f, 1.0f);
-    p.wiresAttack = std::max (0.0f, s.wiresAttack + v.attack);
-    p.wiresDecay = std::max (kMinDecayMs, s.wiresDecay * v.decayFactor);
-    p.wiresLevel = s.wiresLevel + v.wearWires;
+    p.wiresTone = std::clamp (snapshot.wiresTone + variation.tone, 0.0f, 1.0f);
+    p.wiresAttack = std::max (0.0f, snapshot.wiresAttack + variation.attack);
+    p.wiresDecay = std::max (kMinDecayMs, snapshot.wiresDecay * variation.decayFactor);
+    p.wiresLevel = snapshot.wiresLevel + variation.wearWires;
 
-    p.stickSnap = std::clamp (s.stickSnap + v.tone, 0.0f, 1.0f);
-    p.stickDecay = std::max (kMinDecayMs, s.stickDecay * v.decayFactor);
-    p.stickLevel = s.stickLevel;
+    p.stickSnap = std::clamp (snapshot.stickSnap + variation.tone, 0.0f, 1.0f);
+    p.stickDecay = std::max (kMinDecayMs, snapshot.stickDecay * variation.decayFactor);
+    p.stickLevel = snapshot.stickLevel;
 
-    p.sampleStart = s.sampleStart;
-    p.samplePitch = s.samplePitch;
-    p.sampleCents = cents + v.pitch;
-    p.sampleTone = std::clamp (s.sampleTone + v.tone, 0.0f, 1.0f);
-    p.sampleAttack = std::max (0.0f, s.sampleAttack + v.attack);
-    p.sampleDecay = std::max (kMinDecayMs, s.sampleDecay * v.decayFactor);
-    p.sampleReverse = s.sampleReverse;
-    p.sampleLevel = s.sampleLevel;
+    p.sampleStart = snapshot.sampleStart;
+    p.samplePitch = snapshot.samplePitch;
+    p.sampleCents = cents + variation.pitch;
+    p.sampleTone = std::clamp (snapshot.sampleTone + variation.tone, 0.0f, 1.0f);
+    p.sampleAttack = std::max (0.0f, snapshot.sampleAttack + variation.attack);
+    p.sampleDecay = std::max (kMinDecayMs, snapshot.sampleDecay * variation.decayFactor);
+    p.sampleReverse = snapshot.sampleReverse;
+    p.sampleLevel = snapshot.sampleLevel;
 
     // The wires switch looks at the knob, not at the worn level, so wear
     // cannot bring back a layer the user turned off.
-    p.bodyOn = s.bodyLevel > kLayerOffDb;
-    p.wiresOn = s.wiresLevel > kLayerOffDb;
-    p.stickOn = s.stickLevel > kLayerOffDb;
-    p.sampleOn = s.sampleLevel > kLayerOffDb;
+    p.bodyOn = snapshot.bodyLevel > kLayerOffDb;
+    p.wiresOn = snapshot.wiresLevel > kLayerOffDb;
+    p.stickOn = snapshot.stickLevel > kLayerOffDb;
+    p.sampleOn = snapshot.sampleLevel > kLayerOffDb;
 
-    p.wiresGain = std::max (0.0f, v.wiresGain);
-    p.hitGain = std::pow (10.0f, v.level / 20.0f);
+    p.wiresGain = std::max (0.0f, variation.wiresGain);
+    p.hitGain = std::pow (10.0f, variation.level / 20.0f);
 
-    const float pan = std::clamp (v.pan, -1.0f, 1.0f);
+    const float pan = std::clamp (variation.pan, -1.0f, 1.0f);
     const float angle = (pan + 1.0f) * kPi / 4.0f;
     p.panLeft = std::cos (angle);
     p.panRight = std::sin (angle);

@@ -23,7 +23,7 @@ struct VelocityTerms
     float tone = 0.0f;     // offset on the 0..1 tone scales
     float levelDb = 0.0f;  // hit level
     float wires = 1.0f;    // wires-gain multiplier
-    float curved = 1.0f;   // the velocity after the curve (R)
+    float curved = 1.0f;   // the velocity after the curve
 };
 
 // Per-chunk and per-hit inputs of makeHitVariation.

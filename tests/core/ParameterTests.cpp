@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "core/Parameters.h"
 #include "core/PluginProcessor.h"
 
@@ -68,7 +70,9 @@ TEST_F (ParameterTest, FreshInstanceReportsEveryDefault)
     {
         EXPECT_NEAR (get (c.id), c.value, 1e-4f) << c.id;
         if (c.text != nullptr)
+        {
             EXPECT_EQ (param (c.id).getCurrentValueAsText(), juce::String (c.text)) << c.id;
+        }
     }
 
     EXPECT_EQ (processor.getParameters().size(), kv::kNumRawParams);
@@ -76,13 +80,27 @@ TEST_F (ParameterTest, FreshInstanceReportsEveryDefault)
 
 TEST_F (ParameterTest, LayoutOrderNamesAndLabels)
 {
+    // Hosts list the parameters in this order; it never changes.
+    const char* const layoutOrder[] = {
+        "repeat_mode", "global_seed", "flux", "flux_pitch", "flux_decay", "flux_tone", "flux_level",
+        "flux_attack", "flux_pan", "flux_timing", "flux_wires", "flux_pitch_manual", "flux_decay_manual",
+        "flux_tone_manual", "flux_level_manual", "flux_attack_manual", "flux_pan_manual",
+        "flux_timing_manual", "flux_wires_manual", "timing_mode", "wear", "wear_span", "wear_reset_on_stop",
+        "body_tune", "body_detune", "body_shape", "body_pitch_env", "body_pitch_time", "body_attack",
+        "body_decay", "body_level", "wires_tone", "wires_attack", "wires_decay", "wires_level",
+        "stick_snap", "stick_decay", "stick_level", "sample_start", "sample_pitch", "sample_tone",
+        "sample_attack", "sample_decay", "sample_reverse", "sample_level", "sample_autotune",
+        "sample_embed", "buzz_amount", "buzz_sens", "buzz_tension", "buzz_decay", "pitch", "drive",
+        "trans_attack", "trans_sustain", "eq_tilt", "eq_presence_freq", "eq_presence_gain", "room_size",
+        "room_predelay", "room_mix", "out_level", "velocity_curve", "vel_to_tone", "vel_to_wires",
+        "key_track",
+    };
     const auto& params = processor.getParameters();
-    ASSERT_EQ (params.size(), 66);
+    ASSERT_EQ ((size_t) params.size(), std::size (layoutOrder));
+    for (int i = 0; i < params.size(); ++i)
+        EXPECT_EQ (dynamic_cast<juce::RangedAudioParameter*> (params[i])->getParameterID(),
+                   juce::String (layoutOrder[i])) << "position " << i;
 
-    auto* first = dynamic_cast<juce::RangedAudioParameter*> (params[0]);
-    auto* last = dynamic_cast<juce::RangedAudioParameter*> (params[65]);
-    EXPECT_EQ (first->getParameterID(), "repeat_mode");
-    EXPECT_EQ (last->getParameterID(), "key_track");
     EXPECT_EQ (param ("buzz_sens").getName (64), "Buzz Threshold");
     EXPECT_EQ (param ("sample_autotune").getName (64), "Sample Auto-Tune");
     EXPECT_EQ (param ("room_predelay").getName (64), "Room Pre-Delay");
@@ -152,21 +170,53 @@ TEST_F (ParameterTest, IntegerBounds)
     EXPECT_EQ (get ("global_seed"), 0.0f);
 }
 
-TEST_F (ParameterTest, RawCellsFollowTheEngineOrder)
+// The engine's cell that carries this id.
+kv::RawParam rawParamWithId (const juce::String& id)
 {
-    const auto& raw = processor.getRawParams();
     for (int i = 0; i < kv::kNumRawParams; ++i)
-    {
-        const auto id = kv::rawParamId (static_cast<kv::RawParam> (i));
-        EXPECT_EQ (raw.cells[(size_t) i], state.getRawParameterValue (id)) << id;
-    }
+        if (id == kv::rawParamId (static_cast<kv::RawParam> (i)))
+            return static_cast<kv::RawParam> (i);
+    ADD_FAILURE() << "no engine cell has the id " << id;
+    return kv::RawParam::count;
+}
 
-    set ("body_decay", 321.0f);
-    EXPECT_FLOAT_EQ (raw.get (kv::RawParam::bodyDecay), 321.0f);
+TEST_F (ParameterTest, EachRawCellReadsTheParameterOfItsId)
+{
+    // Move each parameter as the host would, by its place in the host's list:
+    // the engine cell of the same id must follow it, the missing-cell default
+    // must be that parameter's default, and no other cell may move.
+    const auto& raw = processor.getRawParams();
+    const auto readAll = [&raw] {
+        std::array<float, kv::kNumRawParams> values {};
+        for (int i = 0; i < kv::kNumRawParams; ++i)
+            values[(size_t) i] = raw.get (static_cast<kv::RawParam> (i));
+        return values;
+    };
+
+    for (auto* host : processor.getParameters())
+    {
+        auto& p = *dynamic_cast<juce::RangedAudioParameter*> (host);
+        const auto id = p.getParameterID();
+        const auto cell = rawParamWithId (id);
+        if (cell == kv::RawParam::count)
+            continue;
+        const auto index = (size_t) cell;
+        EXPECT_FLOAT_EQ (raw.defaults[index], p.convertFrom0to1 (p.getDefaultValue())) << id;
+
+        const auto before = readAll();
+        const float normalised = p.getValue();
+        const float moved = normalised < 0.5f ? 1.0f : 0.0f;
+        p.setValueNotifyingHost (moved);
+        auto expected = before;
+        expected[index] = p.convertFrom0to1 (moved);
+        EXPECT_EQ (readAll(), expected) << id;
+        p.setValueNotifyingHost (normalised);
+    }
 
     // A missing cell reads as the parameter's default.
     auto copy = raw;
     copy.cells[(size_t) kv::RawParam::bodyDecay] = nullptr;
+    set ("body_decay", 321.0f);
     EXPECT_FLOAT_EQ (copy.get (kv::RawParam::bodyDecay), 130.0f);
 }
 } // namespace

@@ -476,7 +476,9 @@ TEST (BodyLayer, PitchSweepStartsAboveAndGlidesDown)
         return (double) d * rate;
     };
 
-    const int probes[] = { 0, 100, 576, 2000 };
+    const int onePitchTime = 576;  // 12 ms at 48 kHz
+    const int probes[] = { 0, 100, onePitchTime, 2000 };
+    double measuredAtPitchTime = 0.0;
     int n = 0;
     for (int probe : probes)
     {
@@ -485,15 +487,19 @@ TEST (BodyLayer, PitchSweepStartsAboveAndGlidesDown)
         const float p1 = body.phase1, p2 = body.phase2;
         body.next();
         ++n;
+        const double measured = stepFrequency (p1, body.phase1);
+        if (probe == onePitchTime)
+            measuredAtPitchTime = measured;
         const double semis = 14.0 * std::exp (-probe / (0.012 * rate));
         const double f1 = 200.0 * std::exp2 (semis / 12.0);
-        EXPECT_NEAR (stepFrequency (p1, body.phase1), f1, f1 * 1e-4) << probe;
+        EXPECT_NEAR (measured, f1, f1 * 1e-4) << probe;
         // The second oscillator stays an octave above throughout the sweep.
         EXPECT_NEAR (stepFrequency (p2, body.phase2), 2.0 * f1, f1 * 2e-4) << probe;
     }
 
-    // After one pitch time the offset is 14 / e, about 5.15 semitones.
-    EXPECT_NEAR (14.0 * std::exp (-1.0), 5.15, 0.01);
+    // After one pitch time the sweep has fallen to 14 / e, about 5.15
+    // semitones above the tuned pitch.
+    EXPECT_NEAR (12.0 * std::log2 (measuredAtPitchTime / 200.0), 5.15, 0.01);
 }
 
 TEST (BodyLayer, LevelGainAndSilence)

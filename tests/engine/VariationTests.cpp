@@ -46,7 +46,7 @@ std::uint64_t referenceHash (std::uint32_t bar, std::uint32_t step, std::uint32_
 
 double referenceDraw (std::uint64_t h, int k)
 {
-    const std::uint64_t z = kv::splitMix (h + (std::uint64_t) k * 0x9E3779B97F4A7C15ull);
+    const std::uint64_t z = kv::splitMix (h + static_cast<std::uint64_t> (k) * std::uint64_t { 0x9E3779B97F4A7C15 });
     return (double) (z >> 40) / 16777216.0;
 }
 
@@ -163,7 +163,7 @@ TEST (Velocity, CurveShapesTheCurvedVelocity)
     struct Case
     {
         float velocity, curve;
-        double expectedR;
+        double expectedCurved;
     };
 
     const double v64 = 64.0 / 127.0;
@@ -177,12 +177,12 @@ TEST (Velocity, CurveShapesTheCurvedVelocity)
 
     for (const auto& c : cases)
     {
-        const auto t = kv::computeVelocityTerms (c.velocity, c.curve, 60.0f, 70.0f);
-        EXPECT_NEAR (t.curved, c.expectedR, 1e-6) << "v " << c.velocity << " curve " << c.curve;
-        EXPECT_NEAR (t.levelDb, 20.0 * std::log10 (c.expectedR), 1e-4);
+        const auto terms = kv::computeVelocityTerms (c.velocity, c.curve, 60.0f, 70.0f);
+        EXPECT_NEAR (terms.curved, c.expectedCurved, 1e-6) << "v " << c.velocity << " curve " << c.curve;
+        EXPECT_NEAR (terms.levelDb, 20.0 * std::log10 (c.expectedCurved), 1e-4);
     }
 
-    // velocity_curve 0, velocity 64: R about 0.254, level about -11.9 dB.
+    // velocity_curve 0, velocity 64: curved about 0.254, level about -11.9 dB.
     const auto soft = kv::computeVelocityTerms (64.0f / 127.0f, 0.0f, 60.0f, 70.0f);
     EXPECT_NEAR (soft.curved, 0.254, 0.001);
     EXPECT_NEAR (soft.levelDb, -11.9, 0.05);
@@ -350,27 +350,29 @@ TEST (HitVariation, EveryFieldFollowsItsDraw)
         const std::uint64_t h = referenceHash (0, 0, 38, (std::uint32_t) counter, 3);
         ASSERT_EQ (v.seed, h);
 
-        double b[10] {};
-        for (int k = 1; k <= 9; ++k)
-            b[k] = 2.0 * referenceDraw (h, k) - 1.0;
-        const double t = (b[6] + b[7]) / 2.0;
-        const double T = b[8];
-        const auto& d = g.depths;
+        // The hit's nine draws, signed, in the order the hash hands them out.
+        const auto signedDraw = [h] (int k) { return 2.0 * referenceDraw (h, k) - 1.0; };
+        const double pitchDraw = signedDraw (1), decayDraw = signedDraw (2), toneDraw = signedDraw (3);
+        const double levelDraw = signedDraw (4), attackDraw = signedDraw (5);
+        const double panDraw = (signedDraw (6) + signedDraw (7)) / 2.0;  // triangular
+        const double timingDraw = signedDraw (8), wiresDraw = signedDraw (9);
+        const auto& depth = g.depths;
 
         SCOPED_TRACE (testing::Message() << "counter " << counter);
-        EXPECT_NEAR (v.pitch, g.wear.pitchCents + d[0] * 150.0 * b[1], 1e-4);
-        EXPECT_NEAR (v.decayFactor, g.wear.decayFactor * (1.0 + d[1] * 0.25 * b[2]), 1e-6);
-        EXPECT_NEAR (v.tone, g.wear.tone + g.velocityTone + d[2] * 0.3 * b[3], 1e-6);
-        EXPECT_NEAR (v.level, g.velocityLevel + d[3] * 4.0 * b[4], 1e-5);
-        EXPECT_NEAR (v.attack, d[4] * 8.0 * b[5], 1e-5);
-        EXPECT_NEAR (v.pan, d[5] * 0.5 * t, 1e-6);
-        EXPECT_NEAR (v.wiresGain, g.velocityWires * (1.0 + d[7] * 0.3 * b[9]), 1e-6);
-        EXPECT_NEAR (v.timingOffset, d[6] * 12.0 * T * 0.001 * 44100.0, 0.5 + 1e-3);
+        EXPECT_NEAR (v.pitch, g.wear.pitchCents + depth[0] * 150.0 * pitchDraw, 1e-4);
+        EXPECT_NEAR (v.decayFactor, g.wear.decayFactor * (1.0 + depth[1] * 0.25 * decayDraw), 1e-6);
+        EXPECT_NEAR (v.tone, g.wear.tone + g.velocityTone + depth[2] * 0.3 * toneDraw, 1e-6);
+        EXPECT_NEAR (v.level, g.velocityLevel + depth[3] * 4.0 * levelDraw, 1e-5);
+        EXPECT_NEAR (v.attack, depth[4] * 8.0 * attackDraw, 1e-5);
+        EXPECT_NEAR (v.pan, depth[5] * 0.5 * panDraw, 1e-6);
+        EXPECT_NEAR (v.wiresGain, g.velocityWires * (1.0 + depth[7] * 0.3 * wiresDraw), 1e-6);
+        EXPECT_NEAR (v.timingOffset, depth[6] * 12.0 * timingDraw * 0.001 * 44100.0, 0.5 + 1e-3);
         EXPECT_FLOAT_EQ (v.wearWires, g.wear.wiresDb);
         EXPECT_FLOAT_EQ (v.wearBuzzFactor, g.wear.buzzFactor);
 
-        const double display[kNumAxes] = { b[1] * d[0], b[2] * d[1], b[3] * d[2], b[4] * d[3],
-                                           b[5] * d[4], t * d[5], T * d[6], b[9] * d[7] };
+        const double display[kNumAxes] = { pitchDraw * depth[0], decayDraw * depth[1], toneDraw * depth[2],
+                                           levelDraw * depth[3], attackDraw * depth[4], panDraw * depth[5],
+                                           timingDraw * depth[6], wiresDraw * depth[7] };
         for (int i = 0; i < kNumAxes; ++i)
             EXPECT_NEAR (v.display[(size_t) i], display[i], 1e-6) << "axis " << i;
     }
@@ -506,33 +508,72 @@ TEST (HitVariation, PanIsTriangularWithinHalfWidth)
 
 TEST (VoiceParams, NeutralVariationCopiesTheSnapshot)
 {
-    kv::LayerSnapshot s;  // the default sound
-    const kv::HitVariation v;
-    const auto p = kv::makeVoiceParams (s, v, 38);
+    // Every snapshot value differs from the voice's own starting value and
+    // from the others, so a field left uncopied, or copied from the wrong
+    // place, shows.
+    kv::LayerSnapshot s;
+    s.bodyTune = 211.0f;
+    s.bodyDetune = 3.5f;
+    s.bodyShape = 0.8f;
+    s.bodyPitchEnv = 20.0f;
+    s.bodyPitchTime = 30.0f;
+    s.bodyAttack = 4.0f;
+    s.bodyDecay = 500.0f;
+    s.bodyLevel = -9.0f;
+    s.wiresTone = 0.3f;
+    s.wiresAttack = 7.0f;
+    s.wiresDecay = 900.0f;
+    s.wiresLevel = -12.0f;
+    s.stickSnap = 0.2f;
+    s.stickDecay = 11.0f;
+    s.stickLevel = -15.0f;
+    s.sampleStart = 40.0f;
+    s.samplePitch = -5.0f;
+    s.sampleTone = 0.9f;
+    s.sampleAttack = 6.0f;
+    s.sampleDecay = 700.0f;
+    s.sampleReverse = true;
+    s.sampleLevel = -18.0f;
 
-    EXPECT_FLOAT_EQ (p.bodyFrequency, 185.0f);
-    EXPECT_EQ (p.bodyDetune, 7.0f);
-    EXPECT_EQ (p.bodyShape, 0.25f);
-    EXPECT_EQ (p.bodyPitchEnv, 14.0f);
-    EXPECT_EQ (p.bodyPitchTime, 12.0f);
-    EXPECT_EQ (p.bodyAttack, 0.0f);
-    EXPECT_EQ (p.bodyDecay, 130.0f);
-    EXPECT_EQ (p.bodyLevel, 0.0f);
-    EXPECT_EQ (p.wiresTone, 0.55f);
-    EXPECT_EQ (p.wiresAttack, 0.5f);
-    EXPECT_EQ (p.wiresDecay, 200.0f);
-    EXPECT_EQ (p.wiresLevel, -3.0f);
-    EXPECT_EQ (p.stickSnap, 0.6f);
-    EXPECT_EQ (p.stickDecay, 3.0f);
-    EXPECT_EQ (p.stickLevel, -6.0f);
-    EXPECT_EQ (p.sampleStart, 0.0f);
-    EXPECT_EQ (p.samplePitch, 0.0f);
+    const auto p = kv::makeVoiceParams (s, kv::HitVariation {}, 38);
+    const kv::VoiceParams untouched;
+
+    using S = kv::LayerSnapshot;
+    using V = kv::VoiceParams;
+    struct Copy { const char* name; float S::*from; float V::*to; };
+    const Copy copies[] = {
+        { "body tune", &S::bodyTune, &V::bodyFrequency },  // no pitch offset: the tuned frequency
+        { "body detune", &S::bodyDetune, &V::bodyDetune },
+        { "body shape", &S::bodyShape, &V::bodyShape },
+        { "body pitch env", &S::bodyPitchEnv, &V::bodyPitchEnv },
+        { "body pitch time", &S::bodyPitchTime, &V::bodyPitchTime },
+        { "body attack", &S::bodyAttack, &V::bodyAttack },
+        { "body decay", &S::bodyDecay, &V::bodyDecay },
+        { "body level", &S::bodyLevel, &V::bodyLevel },
+        { "wires tone", &S::wiresTone, &V::wiresTone },
+        { "wires attack", &S::wiresAttack, &V::wiresAttack },
+        { "wires decay", &S::wiresDecay, &V::wiresDecay },
+        { "wires level", &S::wiresLevel, &V::wiresLevel },
+        { "stick snap", &S::stickSnap, &V::stickSnap },
+        { "stick decay", &S::stickDecay, &V::stickDecay },
+        { "stick level", &S::stickLevel, &V::stickLevel },
+        { "sample start", &S::sampleStart, &V::sampleStart },
+        { "sample pitch", &S::samplePitch, &V::samplePitch },
+        { "sample tone", &S::sampleTone, &V::sampleTone },
+        { "sample attack", &S::sampleAttack, &V::sampleAttack },
+        { "sample decay", &S::sampleDecay, &V::sampleDecay },
+        { "sample level", &S::sampleLevel, &V::sampleLevel },
+    };
+    for (const auto& c : copies)
+    {
+        ASSERT_NE (s.*c.from, untouched.*c.to) << c.name;
+        EXPECT_EQ (p.*c.to, s.*c.from) << c.name;
+    }
+    ASSERT_NE (s.sampleReverse, untouched.sampleReverse);
+    EXPECT_TRUE (p.sampleReverse);
+
+    // The rest comes from the (neutral) variation and the levels.
     EXPECT_EQ (p.sampleCents, 0.0f);
-    EXPECT_EQ (p.sampleTone, 0.5f);
-    EXPECT_EQ (p.sampleAttack, 0.0f);
-    EXPECT_EQ (p.sampleDecay, 3000.0f);
-    EXPECT_FALSE (p.sampleReverse);
-    EXPECT_EQ (p.sampleLevel, 0.0f);
     EXPECT_TRUE (p.bodyOn && p.wiresOn && p.stickOn && p.sampleOn);
     EXPECT_EQ (p.wiresGain, 1.0f);
     EXPECT_EQ (p.hitGain, 1.0f);

@@ -7,7 +7,10 @@
 #include "support/AudioFixtures.h"
 #include "support/RenderHarness.h"
 #include "tools/ToolTestSupport.h"
-#include "tools/render/RenderTool.h"
+#include "tools/render/Failure.h"
+#include "tools/render/Inputs.h"
+#include "tools/render/RenderLoop.h"
+#include "tools/render/Song.h"
 
 #include <sstream>
 
@@ -178,11 +181,94 @@ TEST_F (RenderTool, DemoGrooveRendersEveryNote)
     const auto song = kv::render::demoGroove();
     const auto wav = render ({ "--tail", "1" });
 
-    EXPECT_EQ (wav.bits, 24);
+    EXPECT_EQ (wav.bits, 32);
     EXPECT_NEAR (wav.audio.getNumSamples() / wav.rate, song.lengthSeconds + 1.0, 1.0 / wav.rate);
     EXPECT_TRUE (lastOutput.contains (juce::String (song.notes.size()) + " hits")) << lastOutput;
     for (const auto* item : { "length ", " s, ", "peak ", "RMS ", "dBFS", "real time" })
         EXPECT_TRUE (lastOutput.contains (item)) << item << " in " << lastOutput;
+}
+
+TEST_F (RenderTool, FloatKeepsPeaksAboveFullScaleWhilePcmClipsAndSaysSo)
+{
+    struct Case
+    {
+        juce::StringArray args;
+        int bits;
+        bool aboveFullScale;
+        bool clipWarning;
+    };
+    const Case cases[] = {
+        { { "--set", "out_level=12" }, 32, true, false },                    // the default format
+        { { "--set", "out_level=12", "--format", "pcm24" }, 24, false, true },
+        { { "--set", "out_level=-12", "--format", "pcm24" }, 24, false, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto args = c.args;
+        args.addArray ({ "--tail", "0.5" });
+        const auto wav = render (args);
+        const auto what = args.joinIntoString (" ");
+        EXPECT_EQ (wav.bits, c.bits) << what;
+        EXPECT_EQ (peakOf (wav.audio) > 1.0f, c.aboveFullScale) << what;
+        EXPECT_EQ (lastOutput.contains ("clipped"), c.clipWarning) << what << "\n" << lastOutput;
+    }
+}
+
+TEST_F (RenderTool, AMillionNoteOnsOnOneTickRenderPromptly)
+{
+    // Every note reaches the instrument, which holds up to 128 hits waiting
+    // to start. Filling the block's MIDI buffer one search at a time took
+    // about half an hour for this file.
+    const auto flood = temp.file ("flood.mid");
+    ASSERT_TRUE (writeNoteOnFlood (flood, 1000000));
+
+    const auto run = runToolWithin ({ flood.getFullPathName(), "--tail", "0.2", "-o", path ("out.wav") }, 60000);
+    EXPECT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.contains (" 128 hits")) << run.output;
+}
+
+TEST_F (RenderTool, RenderThatIsNotNumbersFailsAndLeavesNoFile)
+{
+    // A state whose room mix is not a number. Restoring such a state may yet
+    // refuse or repair the value; what must never happen is a file of NaNs
+    // (or of the zeros 24-bit PCM writes for them) reported as a good render.
+    const auto state = temp.file ("nan.state");
+    {
+        const juce::String xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                 "<Parameters><PARAM id=\"room_mix\" value=\"nan\"/></Parameters>";
+        juce::MemoryOutputStream blob;
+        blob.writeInt (0x21324356); // the framework's binary-wrapped XML
+        blob.writeInt ((int) xml.getNumBytesAsUTF8() + 1);
+        blob.write (xml.toRawUTF8(), xml.getNumBytesAsUTF8() + 1);
+        ASSERT_TRUE (state.replaceWithData (blob.getData(), blob.getDataSize()));
+    }
+
+    const auto filesInTemp = [this] { return temp.dir.findChildFiles (juce::File::findFiles, false, "*").size(); };
+    for (const auto* format : { "float32", "pcm24" })
+    {
+        const auto out = temp.file (juce::String ("out-") + format + ".wav");
+        const auto filesBefore = filesInTemp();
+        const auto run = runTool ({ "--state", state.getFullPathName(), "--tail", "0.2", "--format", format,
+                                    "-o", out.getFullPathName() });
+        if (run.exitCode == kv::render::kExitNotFinite)
+        {
+            EXPECT_TRUE (run.output.contains ("kestrivane-render: error: the render is not usable: at ")) << run.output;
+            EXPECT_TRUE (run.output.contains ("it stops being numbers (NaN or infinity); nothing was written"))
+                << run.output;
+            EXPECT_FALSE (out.exists()) << format;
+            EXPECT_EQ (filesInTemp(), filesBefore) << format << ": a temporary file was left behind";
+        }
+        else
+        {
+            ASSERT_EQ (run.exitCode, 0) << run.output;
+            const auto wav = readWav (out);
+            EXPECT_GT (peakOf (wav.audio), 0.01f) << format << ": the render must be audio, not NaN written as silence";
+            for (int ch = 0; ch < wav.audio.getNumChannels(); ++ch)
+                for (int i = 0; i < wav.audio.getNumSamples(); ++i)
+                    ASSERT_TRUE (std::isfinite (wav.audio.getSample (ch, i))) << format << " frame " << i;
+        }
+    }
 }
 
 //==============================================================================

@@ -64,6 +64,32 @@ inline bool writeMidiFile (const juce::File& file, const juce::MidiFile& midi)
     return out.openedOk() && midi.writeTo (out);
 }
 
+// A standard MIDI file with `count` snare note-ons, all on the first tick,
+// written byte by byte (running status: three bytes a note) because building
+// it through juce::MidiFile would take longer than the render.
+inline bool writeNoteOnFlood (const juce::File& file, int count)
+{
+    juce::MemoryOutputStream track;
+    const juce::uint8 first[] = { 0x00, 0x90, 38, 100 }; // delta 0, note-on channel 1
+    const juce::uint8 next[] = { 0x00, 38, 100 };        // delta 0, running status
+    const juce::uint8 end[] = { 0x00, 0xff, 0x2f, 0x00 }; // end of track
+    track.write (first, sizeof (first));
+    for (int i = 1; i < count; ++i)
+        track.write (next, sizeof (next));
+    track.write (end, sizeof (end));
+
+    juce::MemoryOutputStream smf;
+    smf.write ("MThd", 4);
+    smf.writeIntBigEndian (6);
+    smf.writeShortBigEndian (0); // format 0: one track
+    smf.writeShortBigEndian (1);
+    smf.writeShortBigEndian ((short) kTestTicksPerQuarter);
+    smf.write ("MTrk", 4);
+    smf.writeIntBigEndian ((int) track.getDataSize());
+    smf << track.getMemoryBlock();
+    return file.replaceWithData (smf.getData(), smf.getDataSize());
+}
+
 struct ToolRun
 {
     int exitCode = -1;
@@ -82,6 +108,28 @@ inline ToolRun runTool (const juce::StringArray& args)
         return run;
     run.output = process.readAllProcessOutput();
     process.waitForProcessToFinish (120000);
+    run.exitCode = (int) process.getExitCode();
+    return run;
+}
+
+// As runTool, for a run that must end within `timeoutMs`: a tool still
+// running then is stopped, and the run reports exit code -1.
+inline ToolRun runToolWithin (const juce::StringArray& args, int timeoutMs)
+{
+    juce::StringArray command { KV_RENDER_TOOL };
+    command.addArray (args);
+
+    ToolRun run;
+    juce::ChildProcess process;
+    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return run;
+    if (! process.waitForProcessToFinish (timeoutMs))
+    {
+        process.kill();
+        run.output = "still running after " + juce::String (timeoutMs) + " ms";
+        return run;
+    }
+    run.output = process.readAllProcessOutput(); // one line: the pipe holds it
     run.exitCode = (int) process.getExitCode();
     return run;
 }
