@@ -126,9 +126,9 @@ void KestrivaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     buffer.clear(); // a no-op when the buffer already marks itself clear
 
     const int blockLength = buffer.getNumSamples();
-    auto* playHead = getPlayHead();
+    auto* hostPlayHead = getPlayHead();
     kv::forEachChunk (blockLength, engine.chunkCapacity(), [&] (int start, int length) {
-        if (engine.renderChunk (buffer, midi, start, length, playHead))
+        if (engine.renderChunk (buffer, midi, start, length, hostPlayHead))
             triggerAsyncUpdate();
     });
 

@@ -123,7 +123,7 @@ TEST (PresetContainer, LayoutIsHeaderNonceCiphertextTagWithHeaderAsAssociatedDat
 TEST (PresetContainer, RoundTripsAnyPayloadIncludingEmpty)
 {
     const auto key = presetKey();
-    for (size_t size : { 0, 1, 63, 64, 65, 4096 })
+    for (size_t size : std::initializer_list<size_t> { 0, 1, 63, 64, 65, 4096 })
     {
         Bytes plaintext (size);
         for (size_t i = 0; i < size; ++i)
