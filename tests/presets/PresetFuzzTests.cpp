@@ -136,7 +136,9 @@ TEST_F (PresetFuzz, SealedContainerRejectsEveryAlteration)
         Bytes out;
         ASSERT_NE (kv::openPresetData (kv::kPresetFormatTag, key, damaged, out), kv::presetOpenOk) << i;
         if (i % 8 == 0) // the file path too, on a share of the cases
+        {
             ASSERT_FALSE (read (damaged)) << i;
+        }
     }
 }
 
