@@ -1,5 +1,7 @@
 #include "presets/PresetCodec.h"
 
+#include "core/BoundedXml.h"
+#include "core/RegularFile.h"
 #include "presets/PresetKeyTable.h"
 #include "presets/SecureRandom.h"
 
@@ -36,6 +38,8 @@ constexpr int kGzipLevel = 9;
 
 // Far above any preset this code writes (a few kilobytes): a larger file is
 // refused before it is read, so a stray path cannot make us load gigabytes.
+// The same bound holds for the inflated text, so a small file of zeros that
+// inflates to gigabytes is refused once it passes it.
 constexpr juce::int64 kMaxPresetFileSize = 16 * 1024 * 1024;
 
 // Each quarter of the key is the XOR of two 8-byte runs of the table, at
@@ -81,32 +85,26 @@ Bytes gzipText (const juce::String& text)
     return Bytes (data, data + compressed.getDataSize());
 }
 
-// Inflates a gzip stream (no other wrapper is accepted) and returns the text
-// up to its first zero byte.
-juce::String gunzipText (const Bytes& payload)
+// Inflates a gzip stream (no other wrapper is accepted), at most
+// kMaxPresetFileSize bytes of it, and returns the bytes up to the first zero
+// byte. False for a payload that inflates to nothing or to more than that.
+bool gunzipText (const Bytes& payload, juce::MemoryOutputStream& text)
 {
     if (payload.empty())
-        return {};
+        return false;
 
     juce::MemoryInputStream source (payload.data(), payload.size(), false);
     juce::GZIPDecompressorInputStream gunzip (&source, false, juce::GZIPDecompressorInputStream::gzipFormat);
 
-    juce::MemoryBlock inflated;
-    gunzip.readIntoMemoryBlock (inflated);
-    if (inflated.isEmpty())
-        return {};
+    juce::MemoryOutputStream inflated;
+    inflated.writeFromInputStream (gunzip, kMaxPresetFileSize + 1);
+    if (inflated.getDataSize() == 0 || (juce::int64) inflated.getDataSize() > kMaxPresetFileSize)
+        return false;
 
     const auto* begin = static_cast<const char*> (inflated.getData());
-    const auto* end = begin + inflated.getSize();
-    const auto length = std::find (begin, end, '\0') - begin;
-
-    // The framework's strings and XML parser trust their UTF-8: a stray lead
-    // byte would make them step over the terminator and read past the buffer.
-    // Text that is not valid UTF-8 was not written by us and is refused here.
-    if (length > std::numeric_limits<int>::max() || ! juce::CharPointer_UTF8::isValidString (begin, (int) length))
-        return {};
-
-    return juce::String::fromUTF8 (begin, (int) length);
+    const auto* end = begin + inflated.getDataSize();
+    text.write (begin, (size_t) (std::find (begin, end, '\0') - begin));
+    return true;
 }
 
 bool readWholeFile (const juce::File& file, Bytes& out)
@@ -211,32 +209,49 @@ Bytes encodePresetTree (const juce::ValueTree& tree)
 
 bool readPresetFile (const juce::File& file, const juce::Identifier& expectedType, juce::ValueTree& result)
 {
-    if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
-        return false;
-
-    Bytes sealed;
-    if (! readWholeFile (file, sealed))
-        return false;
-
-    Bytes payload;
+    // Files come from the user folder and from imports, so from anyone:
+    // whatever they hold, reading them ends in true or false.
+    try
     {
-        const ScopedPresetKey presetKey;
-        if (openPresetData (kPresetFormatTag, presetKey.key, sealed, payload) != presetOpenOk)
+        // Only regular files: a FIFO given the preset extension would block
+        // the open (and every rescan) forever.
+        if (file.getFullPathName().isEmpty() || ! file.existsAsFile() || ! isRegularFile (file))
             return false;
+
+        Bytes sealed;
+        if (! readWholeFile (file, sealed))
+            return false;
+
+        Bytes payload;
+        {
+            const ScopedPresetKey presetKey;
+            if (openPresetData (kPresetFormatTag, presetKey.key, sealed, payload) != presetOpenOk)
+                return false;
+        }
+
+        juce::MemoryOutputStream text;
+        const bool inflated = gunzipText (payload, text);
+        sodium_memzero (payload.data(), payload.size());
+        if (! inflated || text.getDataSize() > (size_t) std::numeric_limits<int>::max())
+            return false;
+
+        // The framework's strings and XML parser trust their UTF-8 and
+        // recurse per element: text that is not valid UTF-8, declares a
+        // DOCTYPE or nests deeper than ours ever do was not written by us.
+        const auto xml = parseBoundedXml (static_cast<const char*> (text.getData()), (int) text.getDataSize());
+        if (xml == nullptr)
+            return false;
+
+        auto tree = juce::ValueTree::fromXml (*xml);
+        if (! tree.isValid() || tree.getType() != expectedType)
+            return false;
+
+        result = tree;
+        return true;
     }
-
-    const auto text = gunzipText (payload);
-    sodium_memzero (payload.data(), payload.size());
-
-    const auto xml = juce::parseXML (text);
-    if (xml == nullptr)
+    catch (const std::exception&)
+    {
         return false;
-
-    auto tree = juce::ValueTree::fromXml (*xml);
-    if (! tree.isValid() || tree.getType() != expectedType)
-        return false;
-
-    result = tree;
-    return true;
+    }
 }
 } // namespace kv
