@@ -7,6 +7,7 @@
 
 #include <juce_core/juce_core.h>
 #include <sodium.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -85,25 +86,41 @@ Bytes gzipText (const juce::String& text)
     return Bytes (data, data + compressed.getDataSize());
 }
 
-// Inflates a gzip stream (no other wrapper is accepted), at most
-// kMaxPresetFileSize bytes of it, and returns the bytes up to the first zero
-// byte. False for a payload that inflates to nothing or to more than that.
-bool gunzipText (const Bytes& payload, juce::MemoryOutputStream& text)
+// Inflates a gzip stream (no other wrapper is accepted) into `text`, up to
+// its first zero byte. The stream must end where gzip says it ends, with its
+// checksum and length intact, and inflate to at most kMaxPresetFileSize
+// bytes: anything else is a damaged file. (The framework's stream returns
+// whatever a stream cut short inflates to, and inflates without limit.)
+bool gunzipText (const Bytes& payload, Bytes& text)
 {
-    if (payload.empty())
+    if (payload.empty() || payload.size() > std::numeric_limits<uInt>::max())
         return false;
 
-    juce::MemoryInputStream source (payload.data(), payload.size(), false);
-    juce::GZIPDecompressorInputStream gunzip (&source, false, juce::GZIPDecompressorInputStream::gzipFormat);
-
-    juce::MemoryOutputStream inflated;
-    inflated.writeFromInputStream (gunzip, kMaxPresetFileSize + 1);
-    if (inflated.getDataSize() == 0 || (juce::int64) inflated.getDataSize() > kMaxPresetFileSize)
+    z_stream zs {};
+    if (inflateInit2 (&zs, MAX_WBITS + 16) != Z_OK) // + 16: the gzip wrapper only
         return false;
 
-    const auto* begin = static_cast<const char*> (inflated.getData());
-    const auto* end = begin + inflated.getDataSize();
-    text.write (begin, (size_t) (std::find (begin, end, '\0') - begin));
+    constexpr std::size_t step = 64 * 1024;
+    constexpr auto limit = (std::size_t) kMaxPresetFileSize;
+    Bytes inflated;
+    zs.next_in = const_cast<Bytef*> (payload.data());
+    zs.avail_in = (uInt) payload.size();
+    int status = Z_OK;
+    while (status == Z_OK && inflated.size() <= limit)
+    {
+        const auto used = inflated.size();
+        inflated.resize (used + step);
+        zs.next_out = inflated.data() + used;
+        zs.avail_out = (uInt) step;
+        status = inflate (&zs, Z_NO_FLUSH);
+        inflated.resize (used + (step - zs.avail_out));
+    }
+    inflateEnd (&zs);
+
+    if (status != Z_STREAM_END || inflated.empty() || inflated.size() > limit)
+        return false;
+
+    text.assign (inflated.begin(), std::find (inflated.begin(), inflated.end(), std::uint8_t (0)));
     return true;
 }
 
@@ -229,16 +246,16 @@ bool readPresetFile (const juce::File& file, const juce::Identifier& expectedTyp
                 return false;
         }
 
-        juce::MemoryOutputStream text;
+        Bytes text;
         const bool inflated = gunzipText (payload, text);
         sodium_memzero (payload.data(), payload.size());
-        if (! inflated || text.getDataSize() > (size_t) std::numeric_limits<int>::max())
+        if (! inflated)
             return false;
 
         // The framework's strings and XML parser trust their UTF-8 and
         // recurse per element: text that is not valid UTF-8, declares a
         // DOCTYPE or nests deeper than ours ever do was not written by us.
-        const auto xml = parseBoundedXml (static_cast<const char*> (text.getData()), (int) text.getDataSize());
+        const auto xml = parseBoundedXml (reinterpret_cast<const char*> (text.data()), (int) text.size());
         if (xml == nullptr)
             return false;
 
