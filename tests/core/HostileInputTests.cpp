@@ -399,6 +399,46 @@ ByteVector adtlPastTheEnd()
     return ByteWriter().tag ("LIST").le32 (4000).tag ("adtl").tag ("labl").le32 (8).le32 (1).tag ("abc").bytes;
 }
 
+// A real Ogg Vorbis file whose identification header claims another rate,
+// its page checksum made right again so that the reader believes it. The
+// header walk knows nothing of Ogg: the limits must hold for every reader.
+ByteVector oggClaimingRate (std::uint32_t rate)
+{
+    TempDir tmp;
+    const auto file = tmp.file ("real.ogg");
+    if (! writeAudio (file, 44100.0, 1, 4410, decayingTone (300.0, 44100.0)))
+        return {};
+    juce::MemoryBlock block;
+    file.loadFileAsData (block);
+    const auto* p = static_cast<const std::uint8_t*> (block.getData());
+    ByteVector bytes (p, p + block.getSize());
+
+    // The first page holds the identification packet alone: a 27-byte page
+    // header, its segment table, then 0x01 "vorbis", version, channels, rate.
+    const size_t segments = bytes[26];
+    const size_t packet = 27 + segments;
+    size_t pageEnd = packet;
+    for (size_t s = 0; s < segments; ++s)
+        pageEnd += bytes[27 + s];
+    for (int k = 0; k < 4; ++k)
+        bytes[packet + 12 + (size_t) k] = (std::uint8_t) (rate >> (8 * k));
+
+    // Ogg's CRC-32: polynomial 0x04c11db7, not reflected, over the page with
+    // the checksum field zeroed.
+    for (size_t k = 22; k < 26; ++k)
+        bytes[k] = 0;
+    std::uint32_t crc = 0;
+    for (size_t i = 0; i < pageEnd; ++i)
+    {
+        crc ^= (std::uint32_t) bytes[i] << 24;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 0x80000000u) != 0 ? (crc << 1) ^ 0x04c11db7u : crc << 1;
+    }
+    for (int k = 0; k < 4; ++k)
+        bytes[22 + (size_t) k] = (std::uint8_t) (crc >> (8 * k));
+    return bytes;
+}
+
 struct HeaderCase
 {
     const char* name; // the file name; its extension picks the reader
@@ -436,6 +476,8 @@ std::vector<HeaderCase> headerCases()
         { "aiff-rate-5e8.aiff", aiff (1, 16, 5.0e8, 0xffffffffu), false },
         { "aiff-bits-65535.aiff", aiff (1, 65535, 48000.0, 0xffffffffu), false }, // a frame larger than the reader's buffer
         { "aiff-bits-4-no-ssnd.aiff", form ({ chunk ("COMM", 18, commBody (1, 1000, 4, 48000.0), true) }), false }, // a 0-byte frame
+        { "ogg-rate-2g.ogg", oggClaimingRate (2147483647u), false },
+        { "ogg-rate-800k.ogg", oggClaimingRate (800000u), false },
         // Damaged but harmless: audio cut short, extreme but legal formats.
         { "cut-short.wav", wav (2, 48000, 16, 0xffffffffu), true },
         { "rate-768k.wav", wav (2, 768000, 16, 0xffffffffu), true },
@@ -443,6 +485,7 @@ std::vector<HeaderCase> headerCases()
         { "rf64-4g-frames.wav", rf64 (48000, ((std::uint64_t (1) << 32) + 1000) * 2), true },
         { "aiff-cut-short.aiff", aiff (2, 24, 44100.0, 0xffffffffu), true },
         { "aiff-plain.aiff", aiff (1, 16, 48000.0), true },
+        { "ogg-rate-768k.ogg", oggClaimingRate (768000u), true },
     };
 }
 
