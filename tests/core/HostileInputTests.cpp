@@ -809,18 +809,18 @@ TEST (HostileState, TextOverSixteenMebibytesIsRefused)
     }
 }
 
-// Half a million SAMPLE elements make a 4.5 MB state, which must restore in
-// one pass over them, not one pass per element (minutes).
-TEST (HostileState, HalfAMillionSampleElementsRestoreInOnePass)
+// A million SAMPLE elements make a 9 MB state, which must restore in one
+// pass over them (about a second), not one pass per element (minutes).
+TEST (HostileState, AMillionSampleElementsRestoreInOnePass)
 {
     std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Parameters>" + kMarker;
-    for (int i = 0; i < 500000; ++i)
+    for (int i = 0; i < 1000000; ++i)
         text += "<SAMPLE/>";
     text += "</Parameters>";
 
     KestrivaneAudioProcessor p;
     {
-        HangGuard guard ("half a million SAMPLE elements", 45.0);
+        HangGuard guard ("a million SAMPLE elements", 40.0);
         restore (p, blobFromText (text));
     }
     EXPECT_FLOAT_EQ (p.getParameterState().getRawParameterValue ("body_tune")->load(), 321.0f);

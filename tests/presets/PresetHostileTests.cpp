@@ -114,6 +114,24 @@ TEST_F (HostilePresets, DamagedFilesAreRefusedEverywhere)
     EXPECT_FLOAT_EQ (bodyTune(), 321.0f);
 }
 
+// Presets never carry a sample; an import drops SAMPLE elements. A million
+// of them (9 MB inflated, a few kilobytes sealed) go in one pass, not one
+// pass each (minutes).
+TEST_F (HostilePresets, AMillionSampleElementsImportInOnePass)
+{
+    std::string inside;
+    for (int i = 0; i < 1000000; ++i)
+        inside += "<SAMPLE/>";
+    const auto file = home.path().getChildFile ("wide.kestrivane");
+    ASSERT_TRUE (kvtest::writeBytes (file, kvtest::sealedText (document (inside))));
+    {
+        kvtest::HangGuard guard ("importing a million SAMPLE elements", 40.0);
+        ASSERT_TRUE (source.importFromFile (file));
+    }
+    EXPECT_FLOAT_EQ (bodyTune(), 321.0f);
+    EXPECT_FALSE (state.state.getChildWithName ("SAMPLE").isValid());
+}
+
 #if ! JUCE_WINDOWS
 // A FIFO given the preset extension: opening it waits for a writer forever,
 // on every rescan, so even a factory preset could never load.
