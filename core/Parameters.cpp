@@ -236,7 +236,12 @@ RawParams makeRawParams (juce::AudioProcessorValueTreeState& state)
         const juce::String id (kRawOrder[i]);
         raw.cells[(size_t) i] = state.getRawParameterValue (id);
         if (auto* param = state.getParameter (id))
+        {
+            const auto& range = param->getNormalisableRange();
             raw.defaults[(size_t) i] = param->convertFrom0to1 (param->getDefaultValue());
+            raw.minimum[(size_t) i] = range.start;
+            raw.maximum[(size_t) i] = range.end;
+        }
     }
     return raw;
 }

@@ -1,5 +1,7 @@
 #include "core/PluginProcessor.h"
 
+#include "core/BoundedXml.h"
+#include "core/ParameterValues.h"
 #include "core/Parameters.h"
 #include "editor/PluginEditor.h"
 
@@ -15,6 +17,11 @@ constexpr double kUnpreparedRate = 48000.0;
 constexpr juce::uint32 kStateMagic = 0x21324356;
 constexpr int kStateHeaderBytes = 8;
 
+// The most state text we read: the same bound preset files have, far above
+// what we write (parameters and an embedded three-second sample stay under
+// 1 MiB), so a damaged project cannot make the restore allocate gigabytes.
+constexpr int kMaxStateTextBytes = 16 * 1024 * 1024;
+
 // Hosts publish a program list whenever a plug-in has one program, and some
 // validators refuse an unnamed one.
 const juce::String kProgramName { "Default" };
@@ -22,8 +29,9 @@ const juce::String kProgramName { "Default" };
 
 // Reads a state blob as the framework's own helper does (refusing short
 // blobs, a wrong magic and a zero or negative length; reading no further than
-// the bytes present), but refuses text that is not valid UTF-8 first: the
-// framework's parser runs past the end of such text.
+// the bytes present), but first refuses text over the size bound, text that
+// is not valid UTF-8 (the framework's parser runs past the end of such text)
+// and text of a shape our states never have (see parseBoundedXml).
 std::unique_ptr<juce::XmlElement> kv::parseStateBlob (const void* data, int sizeInBytes)
 {
     if (data == nullptr || sizeInBytes <= kStateHeaderBytes
@@ -36,10 +44,10 @@ std::unique_ptr<juce::XmlElement> kv::parseStateBlob (const void* data, int size
 
     const auto* text = static_cast<const char*> (data) + kStateHeaderBytes;
     const int length = juce::jmin (sizeInBytes - kStateHeaderBytes, stored);
-    if (! juce::CharPointer_UTF8::isValidString (text, length))
+    if (length > kMaxStateTextBytes)
         return {};
 
-    return juce::parseXML (juce::String::fromUTF8 (text, length));
+    return kv::parseBoundedXml (text, length);
 }
 
 KestrivaneAudioProcessor::KestrivaneAudioProcessor()
@@ -171,26 +179,49 @@ void KestrivaneAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 void KestrivaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    auto state = parameters.copyState();
-    sampleSlot.writeToState (state, rawParams.isOn (kv::RawParam::sampleEmbed));
-    if (auto xml = state.createXml())
-        copyXmlToBinary (*xml, destData);
+    // An exception must not reach the host; with no memory left to write the
+    // state, an empty one (which a restore ignores) is what the host gets.
+    try
+    {
+        auto state = parameters.copyState();
+        sampleSlot.writeToState (state, rawParams.isOn (kv::RawParam::sampleEmbed));
+        if (auto xml = state.createXml())
+            copyXmlToBinary (*xml, destData);
+    }
+    catch (const std::exception&)
+    {
+        destData.reset();
+    }
 }
 
 void KestrivaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    auto xml = kv::parseStateBlob (data, sizeInBytes);
-    if (xml == nullptr || ! xml->hasTagName (kStateType))
-        return;
+    // Whatever the project holds, no exception reaches the host: a restore
+    // that runs out of memory part-way keeps what it had restored.
+    try
+    {
+        auto xml = kv::parseStateBlob (data, sizeInBytes);
+        if (xml == nullptr || ! xml->hasTagName (kStateType))
+            return;
 
-    parameters.replaceState (juce::ValueTree::fromXml (*xml));
-    sampleSlot.readFromState (parameters.state, currentRateOrDefault());
-    collectSampleGarbage();
+        auto restored = juce::ValueTree::fromXml (*xml);
+        xml.reset();
+        kv::cleanParameterValues (restored, parameters);
+        parameters.replaceState (restored);
+        sampleSlot.readFromState (parameters.state, currentRateOrDefault());
+        collectSampleGarbage();
 
-    // The live tree holds parameters only; the sample lives in the slot.
-    auto live = parameters.state;
-    for (auto child = live.getChildWithName (kSampleTag); child.isValid(); child = live.getChildWithName (kSampleTag))
-        live.removeChild (child, nullptr);
+        // The live tree holds parameters only; the sample lives in the slot.
+        // Removed from the back, so a project holding a million SAMPLE
+        // elements costs one pass, not a million.
+        auto live = parameters.state;
+        for (int i = live.getNumChildren(); --i >= 0;)
+            if (live.getChild (i).hasType (kSampleTag))
+                live.removeChild (i, nullptr);
+    }
+    catch (const std::exception&)
+    {
+    }
 }
 
 bool KestrivaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -1,5 +1,8 @@
 #include "core/SampleSlot.h"
 
+#include "core/AudioHeaderCheck.h"
+#include "core/RegularFile.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -20,6 +23,19 @@ constexpr double kFallbackFileRate = 44100.0; // for readers that report no rate
 constexpr int kGuardFrames = 4;               // zero frames after the audio for the interpolator
 constexpr int kSourceSpareFrames = 16;        // kept beyond 3 s so rebuilds have input to spare
 constexpr int kDecodeMargin = 32;             // frames decoded past what the interpolators consume
+
+// Sample values are held to ±16 (+24 dBFS): far above any real recording,
+// low enough that a damaged float file cannot blast the monitors or
+// overflow the engine. Non-finite values become silence.
+constexpr float kMaxSampleMagnitude = 16.0f;
+
+// The most frames any buffer of a load holds per channel: three seconds at
+// the highest file rate, with the margins above. With plausible rates only an
+// absurd host rate comes near it.
+constexpr double kMaxFramesPerBuffer = SampleSlot::kMaxSeconds * kMaxSampleFileRate + 64.0;
+
+const juce::String kUnreadableMessage { "Unsupported or unreadable file" };
+const juce::String kNoChannelsMessage { "No channels in file" };
 
 // Pitch search: the body can be tuned from 100 to 500 Hz.
 constexpr int kMinPitchWindow = 2048;
@@ -44,6 +60,35 @@ juce::int64 framesNeeded (int n, double ratio)
     return (juce::int64) std::ceil (n * ratio) + kDecodeMargin;
 }
 
+// Values are left exactly as they are within ±16.
+void boundSamples (float* data, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const float v = data[i];
+        if (! std::isfinite (v))
+            data[i] = 0.0f;
+        else if (std::abs (v) > kMaxSampleMagnitude)
+            data[i] = std::copysign (kMaxSampleMagnitude, v);
+    }
+}
+
+LoadResult failure (const juce::String& message)
+{
+    LoadResult result;
+    result.message = message;
+    return result;
+}
+
+// A regular file whose WAV or AIFF chunk headers, if it has them, are sane.
+bool safeToOpen (const juce::File& file)
+{
+    if (! isRegularFile (file))
+        return false;
+    juce::FileInputStream stream (file);
+    return stream.openedOk() && audioHeaderLooksSane (stream);
+}
+
 juce::ValueTree findSlotElement (const juce::ValueTree& tree)
 {
     for (const auto child : tree)
@@ -63,6 +108,20 @@ std::shared_ptr<SampleData> makePayload (int channels, int frames, double rate,
     payload->name = name.toStdString();
     payload->path = path.toStdString();
     payload->data.assign ((size_t) channels * (size_t) std::max (0, frames), 0.0f);
+    return payload;
+}
+
+// The one-channel payload at `rate` of a mono 48 kHz copy.
+std::shared_ptr<SampleData> monoPayload (const std::vector<float>& mono, double rate,
+                                         const juce::String& name, const juce::String& path)
+{
+    std::vector<float> input (mono);
+    input.resize (input.size() + kGuardFrames, 0.0f);
+    const auto maxFrames = (juce::int64) std::floor (SampleSlot::kMaxSeconds * rate);
+    const double ratio = SampleSlot::kMonoRate / rate;
+    const int frames = (int) std::min (maxFrames, (juce::int64) std::floor ((double) mono.size() / ratio));
+    auto payload = makePayload (1, frames, rate, name, path);
+    resample (input.data(), ratio, payload->data.data(), frames);
     return payload;
 }
 } // namespace
@@ -129,35 +188,56 @@ SampleSlot::SampleSlot()
 
 LoadResult SampleSlot::loadFile (const juce::File& file, double targetRate)
 {
-    LoadResult result;
+    // No exception leaves a load: a file that needs more memory than there is
+    // is refused like any unreadable one, and the slot stays as it was.
+    try
+    {
+        return decodeAndPublish (file, targetRate);
+    }
+    catch (const std::exception&)
+    {
+        return failure (kUnreadableMessage);
+    }
+}
+
+LoadResult SampleSlot::decodeAndPublish (const juce::File& file, double targetRate)
+{
+    if (! safeToOpen (file))
+        return failure (kUnreadableMessage);
+
     std::unique_ptr<juce::AudioFormatReader> reader (formatManager.createReaderFor (file));
     if (reader == nullptr)
-    {
-        result.message = "Unsupported or unreadable file";
-        return result;
-    }
+        return failure (kUnreadableMessage);
+
+    if (reader->numChannels == 0)
+        return failure (kNoChannelsMessage);
+
+    // Formats the header walk does not know (FLAC, Ogg, MP3) report their
+    // rate and channels here; the limits are the same.
+    if (reader->numChannels > kMaxSampleFileChannels
+        || (reader->sampleRate > 0.0 && ! isPlausibleSampleRate (reader->sampleRate)))
+        return failure (kUnreadableMessage);
 
     const int channels = (int) reader->numChannels;
-    if (channels <= 0)
-    {
-        result.message = "No channels in file";
-        return result;
-    }
-
     const juce::int64 fileLength = std::max<juce::int64> (0, reader->lengthInSamples);
     const double fileRate = reader->sampleRate > 0.0 ? reader->sampleRate : kFallbackFileRate;
 
     // What the slot keeps: 3 s at the host rate, 3 s of mono at 48 kHz and a
     // little over 3 s of source. Only that much is decoded, so a long
-    // recording costs what a short one does, with the same results.
+    // recording (or a header claiming one) costs what a short one does, with
+    // the same results. Lengths are worked out in double, where a header's
+    // absurd length or rate cannot overflow, and checked against that bound
+    // before they become buffer sizes.
     const double ratio = fileRate / targetRate;
-    const auto outLength = (juce::int64) std::floor ((double) fileLength / ratio);
-    const auto maxOut = (juce::int64) std::floor (kMaxSeconds * targetRate);
-    const int payloadFrames = (int) std::min (outLength, maxOut);
+    const double outLength = std::floor ((double) fileLength / ratio);
+    const double maxOut = std::floor (kMaxSeconds * targetRate);
+    const double keptOut = std::min (outLength, maxOut);
+    if (! (keptOut <= kMaxFramesPerBuffer))
+        return failure (kUnreadableMessage);
+    const int payloadFrames = (int) keptOut;
 
     const double monoRatio = fileRate / kMonoRate;
-    const auto monoLength = (juce::int64) std::floor ((double) fileLength / monoRatio);
-    const int monoFrames = (int) std::min<juce::int64> (monoLength, kMaxMonoSamples);
+    const int monoFrames = (int) std::min (std::floor ((double) fileLength / monoRatio), (double) kMaxMonoSamples);
 
     const int sourceKeep = (int) std::min<juce::int64> ((juce::int64) std::ceil (kMaxSeconds * fileRate) + kSourceSpareFrames,
                                                         fileLength);
@@ -166,13 +246,15 @@ LoadResult SampleSlot::loadFile (const juce::File& file, double targetRate)
                                                std::max ({ framesNeeded (payloadFrames, ratio),
                                                            framesNeeded (monoFrames, monoRatio),
                                                            (juce::int64) sourceKeep }));
+    if ((double) decodeFrames > kMaxFramesPerBuffer)
+        return failure (kUnreadableMessage);
 
     juce::AudioBuffer<float> decoded (channels, (int) decodeFrames + kGuardFrames);
     decoded.clear();
     reader->read (&decoded, 0, (int) decodeFrames, 0, true, true);
-
-    result.truncated = outLength > maxOut;
-    truncated = result.truncated;
+    if (decodeFrames > 0)
+        for (int c = 0; c < channels; ++c)
+            boundSamples (decoded.getWritePointer (c), (int) decodeFrames);
 
     auto payload = makePayload (channels, payloadFrames, targetRate, file.getFileName(), file.getFullPathName());
     for (int c = 0; c < channels; ++c)
@@ -186,28 +268,39 @@ LoadResult SampleSlot::loadFile (const juce::File& file, double targetRate)
         for (size_t i = 0; i < mix.size(); ++i)
             mix[i] += in[i] * channelGain;
     }
-    monoCopy.assign ((size_t) monoFrames, 0.0f);
-    resample (mix.data(), monoRatio, monoCopy.data(), monoFrames);
-    numSamples = monoFrames;
+    std::vector<float> mono ((size_t) monoFrames, 0.0f);
+    resample (mix.data(), monoRatio, mono.data(), monoFrames);
 
-    name = file.getFileName();
-    path = file.getFullPathName();
-
-    sourceAudio.setSize (channels, sourceKeep + kGuardFrames);
-    sourceAudio.clear();
+    juce::AudioBuffer<float> source (channels, sourceKeep + kGuardFrames);
+    source.clear();
     for (int c = 0; c < channels; ++c)
-        sourceAudio.copyFrom (c, 0, decoded, c, 0, sourceKeep);
-    sourceLength = sourceKeep;
-    sourceSampleRate = fileRate;
+        source.copyFrom (c, 0, decoded, c, 0, sourceKeep);
 
-    if (! monoCopy.empty())
+    LoadResult result;
+    result.truncated = outLength > maxOut;
+    if (! mono.empty())
     {
-        const auto pitch = detectPitch (monoCopy);
+        const auto pitch = detectPitch (mono);
         result.pitchFound = pitch.found;
         result.pitchHz = pitch.hz;
     }
 
+    const auto newName = file.getFileName();
+    const auto newPath = file.getFullPathName();
+    keptSamples.reserve (keptSamples.size() + 1);
+
+    // Everything is built: from here on nothing throws, so the slot changes
+    // completely or not at all.
+    truncated = result.truncated;
+    monoCopy.swap (mono);
+    numSamples = monoFrames;
+    name = newName;
+    path = newPath;
+    sourceAudio = std::move (source);
+    sourceLength = sourceKeep;
+    sourceSampleRate = fileRate;
     publish (std::move (payload));
+
     result.ok = true;
     return result;
 }
@@ -247,28 +340,33 @@ void SampleSlot::rebuildForSampleRate (double rate)
     if (numSamples <= 0 || monoCopy.empty())
         return;
 
-    const auto maxFrames = (juce::int64) std::floor (kMaxSeconds * rate);
-
-    if (sourceLength > 0 && sourceSampleRate > 0.0)
+    // Runs inside the host's prepare: without memory for the new payload the
+    // old one plays on rather than an exception reaching the host.
+    try
     {
-        const double ratio = sourceSampleRate / rate;
-        const int frames = (int) std::min (maxFrames, (juce::int64) std::floor (sourceLength / ratio));
-        const int channels = sourceAudio.getNumChannels();
-        auto payload = makePayload (channels, frames, rate, name, path);
-        for (int c = 0; c < channels; ++c)
-            resample (sourceAudio.getReadPointer (c), ratio, payload->data.data() + (size_t) c * (size_t) frames, frames);
-        publish (std::move (payload));
-        return;
-    }
+        std::shared_ptr<SampleData> payload;
+        if (sourceLength > 0 && sourceSampleRate > 0.0)
+        {
+            const auto maxFrames = (juce::int64) std::floor (kMaxSeconds * rate);
+            const double ratio = sourceSampleRate / rate;
+            const int frames = (int) std::min (maxFrames, (juce::int64) std::floor (sourceLength / ratio));
+            const int channels = sourceAudio.getNumChannels();
+            payload = makePayload (channels, frames, rate, name, path);
+            for (int c = 0; c < channels; ++c)
+                resample (sourceAudio.getReadPointer (c), ratio, payload->data.data() + (size_t) c * (size_t) frames, frames);
+        }
+        else
+        {
+            // Restored from a saved state: only the mono 48 kHz copy exists.
+            payload = monoPayload (monoCopy, rate, name, path);
+        }
 
-    // Restored from a saved state: only the mono 48 kHz copy exists.
-    std::vector<float> input (monoCopy);
-    input.resize (input.size() + kGuardFrames, 0.0f);
-    const double ratio = kMonoRate / rate;
-    const int frames = (int) std::min (maxFrames, (juce::int64) std::floor (numSamples / ratio));
-    auto payload = makePayload (1, frames, rate, name, path);
-    resample (input.data(), ratio, payload->data.data(), frames);
-    publish (std::move (payload));
+        keptSamples.reserve (keptSamples.size() + 1);
+        publish (std::move (payload));
+    }
+    catch (const std::exception&)
+    {
+    }
 }
 
 //==============================================================================
@@ -321,6 +419,19 @@ void SampleSlot::writeToState (juce::ValueTree& tree, bool embed) const
 
 LoadResult SampleSlot::readFromState (const juce::ValueTree& tree, double rate)
 {
+    // As with a load, running out of memory is a failure, not an exception.
+    try
+    {
+        return restore (tree, rate);
+    }
+    catch (const std::exception&)
+    {
+        return failure (kUnreadableMessage);
+    }
+}
+
+LoadResult SampleSlot::restore (const juce::ValueTree& tree, double rate)
+{
     LoadResult result;
     const auto element = findSlotElement (tree);
     if (! element.isValid())
@@ -338,22 +449,32 @@ LoadResult SampleSlot::readFromState (const juce::ValueTree& tree, double rate)
         juce::MemoryOutputStream decoded;
         if (juce::Base64::convertFromBase64 (decoded, element[kEmbeddedAttr].toString()))
         {
+            // Whatever the state holds, the mono copy keeps at most the three
+            // seconds it would hold after a load, held finite and bounded as
+            // a loaded file is. A trailing partial value is ignored.
             const auto* bytes = static_cast<const juce::uint8*> (decoded.getData());
-            const size_t count = decoded.getDataSize() / 4; // a trailing partial value is ignored
-            monoCopy.resize (count);
+            const size_t count = std::min (decoded.getDataSize() / 4, (size_t) kMaxMonoSamples);
+            std::vector<float> restored (count);
             for (size_t i = 0; i < count; ++i)
             {
                 const auto bits = juce::ByteOrder::littleEndianInt (bytes + i * 4);
-                std::memcpy (&monoCopy[i], &bits, 4);
+                std::memcpy (&restored[i], &bits, 4);
             }
+            boundSamples (restored.data(), (int) count);
+
+            auto payload = count > 0 ? monoPayload (restored, rate, name, path) : nullptr;
+            keptSamples.reserve (keptSamples.size() + 1);
+
+            // Built: nothing below throws.
+            monoCopy.swap (restored);
             numSamples = (int) count;
-            sourceAudio.setSize (0, 0);
+            sourceAudio = juce::AudioBuffer<float>();
             sourceLength = 0;
             sourceSampleRate = 0.0;
 
-            if (numSamples > 0)
+            if (payload != nullptr)
             {
-                rebuildForSampleRate (rate);
+                publish (std::move (payload));
             }
             else
             {

@@ -72,6 +72,8 @@ public:
     juce::AudioFormatManager formatManager;
 
 private:
+    LoadResult decodeAndPublish (const juce::File& file, double targetRate);
+    LoadResult restore (const juce::ValueTree& tree, double rate);
     void publish (std::shared_ptr<const SampleData> payload);
     void retireCurrent();
 

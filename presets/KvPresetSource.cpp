@@ -1,5 +1,6 @@
 #include "presets/KvPresetSource.h"
 
+#include "core/ParameterValues.h"
 #include "presets/FactoryPresets.h"
 #include "presets/PresetCodec.h"
 
@@ -40,11 +41,12 @@ juce::String presetNameFromPath (const juce::String& path)
     return name.containsChar ('.') ? name.upToLastOccurrenceOf (".", false, false) : name;
 }
 
+// From the back, so a file holding a million SAMPLE elements costs one pass.
 void removeSampleElements (juce::ValueTree& tree, juce::UndoManager* undo)
 {
-    for (auto sample = tree.getChildWithName (kSampleElement); sample.isValid();
-         sample = tree.getChildWithName (kSampleElement))
-        tree.removeChild (sample, undo);
+    for (int i = tree.getNumChildren(); --i >= 0;)
+        if (tree.getChild (i).hasType (kSampleElement))
+            tree.removeChild (i, undo);
 }
 
 bool isControlCharacter (juce::juce_wchar c)
@@ -314,11 +316,15 @@ bool KvPresetSource::isCurrentModified()
         comparedModificationTime = modified;
         comparedValues.clear();
 
+        // Compared with the values an import would give the parameters.
         juce::ValueTree preset;
         if (file != juce::File() && kv::readPresetFile (file, state.state.getType(), preset))
+        {
+            kv::cleanParameterValues (preset, state);
             for (const auto& child : preset)
                 if (child.hasType (kParamElement))
                     comparedValues[child.getProperty (kIdAttribute).toString()] = (float) child.getProperty (kValueAttribute);
+        }
     }
 
     if (comparedValues.empty())
@@ -380,10 +386,11 @@ bool KvPresetSource::exportToFile (const juce::File& file)
     {
         bytes = kv::encodePresetTree (copy);
     }
-    catch (const std::runtime_error&)
+    catch (const std::exception&)
     {
-        // No random nonce from the operating system: writing nothing is the
-        // only safe outcome, and an exception must not reach the host.
+        // No random nonce from the operating system (or no memory): writing
+        // nothing is the only safe outcome, and an exception must not reach
+        // the host.
         return false;
     }
 
@@ -410,6 +417,9 @@ bool KvPresetSource::importFromFile (const juce::File& file)
     if (! kv::readPresetFile (file, state.state.getType(), loaded))
         return false;
 
+    // Anyone holding the plug-in can seal a file: its values are held to what
+    // each parameter can take before the host sees them.
+    kv::cleanParameterValues (loaded, state);
     state.replaceState (loaded);
     setCurrentFile (file.getFullPathName());
     removeSampleElements (state.state, state.undoManager);

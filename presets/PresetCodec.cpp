@@ -1,10 +1,13 @@
 #include "presets/PresetCodec.h"
 
+#include "core/BoundedXml.h"
+#include "core/RegularFile.h"
 #include "presets/PresetKeyTable.h"
 #include "presets/SecureRandom.h"
 
 #include <juce_core/juce_core.h>
 #include <sodium.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -36,6 +39,8 @@ constexpr int kGzipLevel = 9;
 
 // Far above any preset this code writes (a few kilobytes): a larger file is
 // refused before it is read, so a stray path cannot make us load gigabytes.
+// The same bound holds for the inflated text, so a small file of zeros that
+// inflates to gigabytes is refused once it passes it.
 constexpr juce::int64 kMaxPresetFileSize = 16 * 1024 * 1024;
 
 // Each quarter of the key is the XOR of two 8-byte runs of the table, at
@@ -81,32 +86,42 @@ Bytes gzipText (const juce::String& text)
     return Bytes (data, data + compressed.getDataSize());
 }
 
-// Inflates a gzip stream (no other wrapper is accepted) and returns the text
-// up to its first zero byte.
-juce::String gunzipText (const Bytes& payload)
+// Inflates a gzip stream (no other wrapper is accepted) into `text`, up to
+// its first zero byte. The stream must end where gzip says it ends, with its
+// checksum and length intact, and inflate to at most kMaxPresetFileSize
+// bytes: anything else is a damaged file. (The framework's stream returns
+// whatever a stream cut short inflates to, and inflates without limit.)
+bool gunzipText (const Bytes& payload, Bytes& text)
 {
-    if (payload.empty())
-        return {};
+    if (payload.empty() || payload.size() > std::numeric_limits<uInt>::max())
+        return false;
 
-    juce::MemoryInputStream source (payload.data(), payload.size(), false);
-    juce::GZIPDecompressorInputStream gunzip (&source, false, juce::GZIPDecompressorInputStream::gzipFormat);
+    z_stream zs {};
+    if (inflateInit2 (&zs, MAX_WBITS + 16) != Z_OK) // + 16: the gzip wrapper only
+        return false;
 
-    juce::MemoryBlock inflated;
-    gunzip.readIntoMemoryBlock (inflated);
-    if (inflated.isEmpty())
-        return {};
+    constexpr std::size_t step = 64 * 1024;
+    constexpr auto limit = (std::size_t) kMaxPresetFileSize;
+    Bytes inflated;
+    zs.next_in = const_cast<Bytef*> (payload.data());
+    zs.avail_in = (uInt) payload.size();
+    int status = Z_OK;
+    while (status == Z_OK && inflated.size() <= limit)
+    {
+        const auto used = inflated.size();
+        inflated.resize (used + step);
+        zs.next_out = inflated.data() + used;
+        zs.avail_out = (uInt) step;
+        status = inflate (&zs, Z_NO_FLUSH);
+        inflated.resize (used + (step - zs.avail_out));
+    }
+    inflateEnd (&zs);
 
-    const auto* begin = static_cast<const char*> (inflated.getData());
-    const auto* end = begin + inflated.getSize();
-    const auto length = std::find (begin, end, '\0') - begin;
+    if (status != Z_STREAM_END || inflated.empty() || inflated.size() > limit)
+        return false;
 
-    // The framework's strings and XML parser trust their UTF-8: a stray lead
-    // byte would make them step over the terminator and read past the buffer.
-    // Text that is not valid UTF-8 was not written by us and is refused here.
-    if (length > std::numeric_limits<int>::max() || ! juce::CharPointer_UTF8::isValidString (begin, (int) length))
-        return {};
-
-    return juce::String::fromUTF8 (begin, (int) length);
+    text.assign (inflated.begin(), std::find (inflated.begin(), inflated.end(), std::uint8_t (0)));
+    return true;
 }
 
 bool readWholeFile (const juce::File& file, Bytes& out)
@@ -211,32 +226,49 @@ Bytes encodePresetTree (const juce::ValueTree& tree)
 
 bool readPresetFile (const juce::File& file, const juce::Identifier& expectedType, juce::ValueTree& result)
 {
-    if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
-        return false;
-
-    Bytes sealed;
-    if (! readWholeFile (file, sealed))
-        return false;
-
-    Bytes payload;
+    // Files come from the user folder and from imports, so from anyone:
+    // whatever they hold, reading them ends in true or false.
+    try
     {
-        const ScopedPresetKey presetKey;
-        if (openPresetData (kPresetFormatTag, presetKey.key, sealed, payload) != presetOpenOk)
+        // Only regular files: a FIFO given the preset extension would block
+        // the open (and every rescan) forever.
+        if (file.getFullPathName().isEmpty() || ! file.existsAsFile() || ! isRegularFile (file))
             return false;
+
+        Bytes sealed;
+        if (! readWholeFile (file, sealed))
+            return false;
+
+        Bytes payload;
+        {
+            const ScopedPresetKey presetKey;
+            if (openPresetData (kPresetFormatTag, presetKey.key, sealed, payload) != presetOpenOk)
+                return false;
+        }
+
+        Bytes text;
+        const bool inflated = gunzipText (payload, text);
+        sodium_memzero (payload.data(), payload.size());
+        if (! inflated)
+            return false;
+
+        // The framework's strings and XML parser trust their UTF-8 and
+        // recurse per element: text that is not valid UTF-8, declares a
+        // DOCTYPE or nests deeper than ours ever do was not written by us.
+        const auto xml = parseBoundedXml (reinterpret_cast<const char*> (text.data()), (int) text.size());
+        if (xml == nullptr)
+            return false;
+
+        auto tree = juce::ValueTree::fromXml (*xml);
+        if (! tree.isValid() || tree.getType() != expectedType)
+            return false;
+
+        result = tree;
+        return true;
     }
-
-    const auto text = gunzipText (payload);
-    sodium_memzero (payload.data(), payload.size());
-
-    const auto xml = juce::parseXML (text);
-    if (xml == nullptr)
+    catch (const std::exception&)
+    {
         return false;
-
-    auto tree = juce::ValueTree::fromXml (*xml);
-    if (! tree.isValid() || tree.getType() != expectedType)
-        return false;
-
-    result = tree;
-    return true;
+    }
 }
 } // namespace kv

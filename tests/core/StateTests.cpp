@@ -165,7 +165,7 @@ TEST_F (StateWithFile, ForeignSlotAndBadBase64)
 {
     // "slot" B belongs to someone else: the slot is cleared.
     KestrivaneAudioProcessor p;
-    p.loadSampleFile (file);
+    ASSERT_TRUE (p.loadSampleFile (file).ok);
     restore (p, blobFromXml ("<Parameters><SAMPLE slot=\"B\" name=\"x.wav\" path=\"/nowhere/x.wav\" numSamples=\"10\"/></Parameters>"));
     EXPECT_EQ (p.getSampleSlot().current(), nullptr);
     EXPECT_TRUE (p.getSampleSlot().name.isEmpty());
@@ -188,37 +188,43 @@ TEST (State, BadBlobsAreIgnored)
 
     auto withLength = [&] (juce::int32 length) {
         auto b = good;
-        juce::ByteOrder::littleEndianInt (b.getData()); // keep the magic
         static_cast<juce::uint32*> (b.getData())[1] = juce::ByteOrder::swapIfBigEndian ((juce::uint32) length);
         return b;
     };
     auto badMagic = good;
     static_cast<char*> (badMagic.getData())[0] = 'X';
+    juce::MemoryBlock notXml;
+    {
+        juce::MemoryOutputStream out (notXml, false);
+        out.writeInt (0x21324356);
+        out.writeInt (7);
+        out.write ("<<<<<<<", 7);
+        out.writeByte (0);
+    }
 
-    struct Case { const char* what; juce::MemoryBlock blob; };
+    // Each case hands over a pointer and a size as a host does. The short
+    // ones point into the good state, so a restore that read past the size
+    // it was given would find the good text there.
+    struct Case { const char* what; const juce::MemoryBlock& blob; int size; };
+    const auto zeroLength = withLength (0);
+    const auto negativeLength = withLength (-5);
+    const auto otherRoot = blobFromXml ("<Other><PARAM id=\"body_tune\" value=\"111\"/></Other>");
     const Case cases[] = {
-        { "empty", juce::MemoryBlock() },
-        { "eight bytes", juce::MemoryBlock (good.getData(), 8) },
-        { "wrong magic", badMagic },
-        { "zero length", withLength (0) },
-        { "negative length", withLength (-5) },
-        { "not xml", blobFromXml ("<a/>").isEmpty() ? juce::MemoryBlock() : [] {
-              juce::MemoryBlock b;
-              juce::MemoryOutputStream out (b, false);
-              out.writeInt (0x21324356);
-              out.writeInt (7);
-              out.write ("<<<<<<<", 7);
-              out.writeByte (0);
-              return b;
-          }() },
-        { "wrong root", blobFromXml ("<Other><PARAM id=\"body_tune\" value=\"111\"/></Other>") },
+        { "empty", good, 0 },
+        { "eight bytes", good, 8 },
+        { "wrong magic", badMagic, (int) badMagic.getSize() },
+        { "zero length", zeroLength, (int) zeroLength.getSize() },
+        { "negative length", negativeLength, (int) negativeLength.getSize() },
+        { "not xml", notXml, (int) notXml.getSize() },
+        { "wrong root", otherRoot, (int) otherRoot.getSize() },
     };
 
     for (const auto& c : cases)
     {
+        // Not the default, so that a restore falling back to defaults shows.
         KestrivaneAudioProcessor p;
         setParam (p, "body_tune", 250.0f);
-        restore (p, c.blob);
+        p.setStateInformation (c.blob.getData(), c.size);
         EXPECT_FLOAT_EQ (p.getParameterState().getRawParameterValue ("body_tune")->load(), 250.0f) << c.what;
     }
 

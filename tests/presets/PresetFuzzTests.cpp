@@ -1,12 +1,18 @@
 // Bounded, reproducible mutation runs over everything that reads outside
 // bytes into the parameter state: preset files at each of their layers, and
-// the host's saved state. They pass when nothing crashes and the sanitizer
-// build reports nothing; the fixed seeds make any failure repeatable.
+// the host's saved state. Nothing may crash (the sanitizer build reports the
+// quiet kinds), and where the right outcome of a case is known it is checked;
+// the fixed seeds make any failure repeatable.
 #include "PresetTestSupport.h"
 
+#include "core/Parameters.h"
 #include "core/PluginProcessor.h"
 #include "presets/KvPresetSource.h"
 
+#include <zlib.h>
+
+#include <cmath>
+#include <optional>
 #include <random>
 
 namespace
@@ -142,16 +148,64 @@ TEST_F (PresetFuzz, SealedContainerRejectsEveryAlteration)
     }
 }
 
-TEST_F (PresetFuzz, DamagedCompressedPayloadsNeverCrashTheReader)
+// What zlib itself makes of a gzip stream, strictly: the inflated bytes when
+// the stream is complete and its checksum holds, nothing otherwise.
+std::optional<Bytes> strictGunzip (const Bytes& data)
+{
+    z_stream z {};
+    if (inflateInit2 (&z, 16 + MAX_WBITS) != Z_OK)
+        return std::nullopt;
+
+    Bytes out;
+    std::uint8_t buffer[16384];
+    z.next_in = const_cast<Bytef*> (data.data());
+    z.avail_in = (uInt) data.size();
+    int rc = Z_OK;
+    while (rc == Z_OK)
+    {
+        z.next_out = buffer;
+        z.avail_out = sizeof (buffer);
+        rc = inflate (&z, Z_NO_FLUSH);
+        out.insert (out.end(), buffer, buffer + (sizeof (buffer) - z.avail_out));
+    }
+    inflateEnd (&z);
+    return rc == Z_STREAM_END ? std::optional<Bytes> (out) : std::nullopt;
+}
+
+// A damaged gzip stream under an intact seal. Some damage leaves the stream
+// readable (the header's time stamp, bytes after the end); the reader must
+// then read exactly the preset that was compressed. Everything else it must
+// refuse: no case may read as a different tree.
+TEST_F (PresetFuzz, DamagedCompressedPayloadsReadBackIntactOrNotAtAll)
 {
     const auto text = presetText();
     const auto compressed = kvtest::gzip (text.toRawUTF8(), text.getNumBytesAsUTF8() + 1); // with its zero byte
+    const Bytes original (text.toRawUTF8(), text.toRawUTF8() + text.getNumBytesAsUTF8() + 1);
+    const auto tree = state.copyState();
     Mutator mutator (0x5eed0002);
 
-    int accepted = 0;
+    int intact = 0;
     for (int i = 0; i < 1500; ++i)
-        accepted += read (kvtest::sealWithPresetKey (mutator.mutate (compressed))) ? 1 : 0;
-    EXPECT_LT (accepted, 1500);
+    {
+        const auto damaged = mutator.mutate (compressed);
+        const auto inflated = strictGunzip (damaged);
+        const bool stillIntact = inflated.has_value() && *inflated == original;
+        intact += stillIntact ? 1 : 0;
+
+        kvtest::writeBytes (file, kvtest::sealWithPresetKey (damaged));
+        juce::ValueTree read;
+        const bool ok = kv::readPresetFile (file, "Parameters", read);
+        if (stillIntact)
+        {
+            EXPECT_TRUE (ok) << i;
+        }
+        if (ok)
+        {
+            EXPECT_TRUE (read.isEquivalentTo (tree)) << i;
+        }
+    }
+    EXPECT_GT (intact, 0); // the run covers both kinds
+    EXPECT_LT (intact, 1500);
 }
 
 TEST_F (PresetFuzz, DamagedXmlNeverCrashesTheReaderOrTheImport)
@@ -241,6 +295,139 @@ TEST_F (PresetFuzz, HostStateWithInvalidUtf8IsRefusedSafely)
 
         processor.setStateInformation (blob.data(), (int) blob.size());
         EXPECT_TRUE (state.copyState().isEquivalentTo (before)) << padding;
+    }
+}
+
+//==============================================================================
+// Documents of the right kind carrying what no parameter can hold (NaN, the
+// infinities, values past float, words) and shapes ours never have (nesting
+// past the bound, a DOCTYPE), alone and together. The outcome of each is
+// known: refused exactly when the shape is wrong, and otherwise every
+// parameter lands finite and in range for the host and the engine.
+class HostileDocuments
+{
+public:
+    explicit HostileDocuments (std::uint32_t seed) : rng (seed) {}
+
+    struct Document
+    {
+        std::string text;
+        bool shapeIsOurs = true;
+        float marker = 0.0f; // body_tune's value in the document
+    };
+
+    Document next()
+    {
+        Document d;
+        d.marker = 100.0f + (float) below (40000) / 100.0f;
+
+        std::string params;
+        for (const auto& id : kv::parameterIds())
+        {
+            const auto value = id == "body_tune" ? std::to_string (d.marker)
+                             : below (3) == 0   ? std::string (hostileText())
+                                                : std::string ("0.5");
+            params += "<PARAM id=\"" + id.toStdString() + "\" value=\"" + value + "\"/>";
+        }
+
+        std::string extra;
+        if (below (2) == 0)
+        {
+            // Nested elements beside the parameters; the root is one level.
+            const int depth = 1 + (int) below (45);
+            d.shapeIsOurs = 1 + depth <= 32;
+            for (int k = 0; k < depth; ++k)
+                extra += below (8) == 0 ? "<n a=\"/>\">" : "<n>";
+            for (int k = 0; k < depth; ++k)
+                extra += "</n>";
+        }
+        if (below (4) == 0) // harmless: markup inside a comment
+            extra += "<!-- <!DOCTYPE x> <n><n><n> -->";
+
+        std::string prolog = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
+        if (below (6) == 0)
+        {
+            prolog += below (2) == 0 ? "<!DOCTYPE Parameters>" : "<!DOCTYPE Parameters [<!ENTITY e \"1\">]>";
+            d.shapeIsOurs = false;
+        }
+
+        // The extra elements go before or after the parameters.
+        d.text = prolog + "<Parameters>" + (below (2) == 0 ? extra + params : params + extra) + "</Parameters>";
+        return d;
+    }
+
+private:
+    size_t below (size_t n) { return std::uniform_int_distribution<size_t> (0, n - 1) (rng); }
+
+    const char* hostileText()
+    {
+        static const char* const texts[] = { "nan", "NaN", "-nan", "nan(0x1)", "inf", "-inf", "INF", "infinity", "-Infinity",
+                                             "1e39", "-1e39", "3.4e38", "-3.4e38", "1e308", "1e999", "-1e999", "1e-45",
+                                             "", "abc", "0x7f", "--1", "1e", "99999999999999999999" };
+        return texts[below (std::size (texts))];
+    }
+
+    std::mt19937 rng;
+};
+
+void expectEveryParameterInRange (KestrivaneAudioProcessor& processor, int i)
+{
+    for (auto* p : processor.getParameters())
+    {
+        const float v = p->getValue();
+        EXPECT_TRUE (v >= 0.0f && v <= 1.0f) << i << " " << dynamic_cast<juce::RangedAudioParameter*> (p)->paramID << " = " << v;
+    }
+    const auto& raw = processor.getRawParams();
+    for (int k = 0; k < kv::kNumRawParams; ++k)
+    {
+        const auto which = static_cast<kv::RawParam> (k);
+        const auto& range = processor.getParameterState().getParameter (kv::rawParamId (which))->getNormalisableRange();
+        const float v = raw.get (which);
+        EXPECT_TRUE (v >= range.start && v <= range.end) << i << " " << kv::rawParamId (which) << " = " << v;
+    }
+}
+
+TEST_F (PresetFuzz, HostileValuesAndShapesInPresetFiles)
+{
+    HostileDocuments documents (0x5eed0005);
+    for (int i = 0; i < 600; ++i)
+    {
+        const auto d = documents.next();
+        kvtest::writeBytes (file, kvtest::sealedText (d.text));
+        ASSERT_EQ (source.importFromFile (file), d.shapeIsOurs) << i;
+        if (! d.shapeIsOurs)
+            continue;
+
+        EXPECT_NEAR (state.getRawParameterValue ("body_tune")->load(), d.marker, 0.006f) << i;
+        expectEveryParameterInRange (processor, i);
+        EXPECT_FALSE (source.isCurrentModified()) << i; // compared as imported
+    }
+}
+
+TEST_F (PresetFuzz, HostileValuesAndShapesInHostStates)
+{
+    HostileDocuments documents (0x5eed0006);
+    for (int i = 0; i < 600; ++i)
+    {
+        const auto d = documents.next();
+        Bytes blob { 0x56, 0x43, 0x32, 0x21 };
+        for (int k = 0; k < 4; ++k)
+            blob.push_back ((std::uint8_t) (d.text.size() >> (8 * k)));
+        blob.insert (blob.end(), d.text.begin(), d.text.end());
+        blob.push_back (0);
+
+        const float before = state.getRawParameterValue ("body_tune")->load();
+        processor.setStateInformation (blob.data(), (int) blob.size());
+        EXPECT_NEAR (state.getRawParameterValue ("body_tune")->load(), d.shapeIsOurs ? d.marker : before, 0.006f) << i;
+        expectEveryParameterInRange (processor, i);
+
+        // What the host saves next holds finite values only.
+        juce::MemoryBlock saved;
+        processor.getStateInformation (saved);
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+        ASSERT_NE (xml, nullptr) << i;
+        for (const auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+            EXPECT_TRUE (std::isfinite (param->getDoubleAttribute ("value"))) << i << " " << param->getStringAttribute ("id");
     }
 }
 } // namespace

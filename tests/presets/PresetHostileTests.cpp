@@ -1,0 +1,203 @@
+// Preset files made to hurt: anyone holding the plug-in can seal one with
+// our key, and the user folder is rescanned whenever the library opens. Each
+// class of damage goes through the codec, the folder rescan and the import;
+// none may crash, hang, abort or leave a parameter the host cannot use.
+#include "PresetTestSupport.h"
+
+#include "core/Parameters.h"
+#include "core/PluginProcessor.h"
+#include "presets/KvPresetSource.h"
+#include "support/HostileFixtures.h"
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+using kv::Bytes;
+
+std::string preamble() { return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"; }
+
+// 64 MiB of zeros behind a valid document: 64 KiB sealed, four times the
+// bound on what a preset may inflate to.
+Bytes gzipBomb (const std::string& document)
+{
+    juce::MemoryOutputStream out;
+    {
+        juce::GZIPCompressorOutputStream z (out, 9, juce::GZIPCompressorOutputStream::windowBitsGZIP);
+        z.write (document.data(), document.size());
+        const std::vector<char> zeros (1 << 20, 0);
+        for (int mebibyte = 0; mebibyte < 64; ++mebibyte)
+            z.write (zeros.data(), zeros.size());
+        z.flush();
+    }
+    const auto* p = static_cast<const std::uint8_t*> (out.getData());
+    return kvtest::sealWithPresetKey (Bytes (p, p + out.getDataSize()));
+}
+
+std::string nested (int depth)
+{
+    std::string text;
+    for (int i = 0; i < depth; ++i)
+        text += "<n>";
+    for (int i = 0; i < depth; ++i)
+        text += "</n>";
+    return text;
+}
+
+class HostilePresets : public ::testing::Test
+{
+protected:
+    kvtest::ScopedTempHome home;
+    KestrivaneAudioProcessor processor;
+    juce::AudioProcessorValueTreeState& state = processor.getParameterState();
+    KvPresetSource source { state };
+
+    // A document that would load, with a marker value, for the cases to spoil.
+    std::string document (const std::string& inside = {}, const std::string& beforeRoot = {})
+    {
+        return preamble() + beforeRoot + "<Parameters><PARAM id=\"body_tune\" value=\"321\"/>" + inside + "</Parameters>";
+    }
+
+    float bodyTune() { return state.getRawParameterValue ("body_tune")->load(); }
+
+    juce::File inFolder (const char* name, const Bytes& bytes)
+    {
+        home.presetFolder().createDirectory();
+        const auto file = home.presetFolder().getChildFile (name);
+        EXPECT_TRUE (kvtest::writeBytes (file, bytes));
+        return file;
+    }
+};
+
+// Every damaged file is refused by the codec, missing from the library and
+// refused by the import, leaving the parameters as they were; the one good
+// file beside them is listed.
+TEST_F (HostilePresets, DamagedFilesAreRefusedEverywhere)
+{
+    struct Case
+    {
+        const char* name;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        // Inflates to 64 MiB: refused once it passes 16 MiB, document or not.
+        { "bomb.kestrivane", gzipBomb (document() + '\0') },
+        // The framework's parser recurses per element: 100 000 levels sealed
+        // in well under a kilobyte overflow the stack.
+        { "deep.kestrivane", kvtest::sealedText (document (nested (100000))) },
+        { "depth-33.kestrivane", kvtest::sealedText (document (nested (32))) },
+        // A DOCTYPE is where entities live; ours never have one.
+        { "doctype.kestrivane", kvtest::sealedText (document ({}, "<!DOCTYPE Parameters [<!ENTITY e \"321\">]>")) },
+        { "entity.kestrivane", kvtest::sealedText (preamble() + "<!DOCTYPE Parameters [<!ENTITY e \"321\">]>"
+                                                   "<Parameters><PARAM id=\"body_tune\" value=\"&e;\"/></Parameters>") },
+    };
+
+    const auto good = inFolder ("good.kestrivane", kvtest::sealedText (document (nested (31)))); // at the bound
+    for (const auto& c : cases)
+        inFolder (c.name, c.bytes);
+
+    EXPECT_EQ (source.getNumPresets(), source.getNumFactoryPresets() + 1);
+    EXPECT_EQ (source.getPresetName (source.getNumFactoryPresets()), "good");
+
+    for (const auto& c : cases)
+    {
+        const auto file = home.presetFolder().getChildFile (c.name);
+        juce::ValueTree tree;
+        EXPECT_FALSE (kv::readPresetFile (file, "Parameters", tree)) << c.name;
+        EXPECT_FALSE (tree.isValid()) << c.name;
+        EXPECT_FALSE (source.importFromFile (file)) << c.name;
+        EXPECT_FLOAT_EQ (bodyTune(), 185.0f) << c.name;
+    }
+
+    ASSERT_TRUE (source.importFromFile (good));
+    EXPECT_FLOAT_EQ (bodyTune(), 321.0f);
+}
+
+// Presets never carry a sample; an import drops SAMPLE elements. A million
+// of them (9 MB inflated, a few kilobytes sealed) go in one pass, not one
+// pass each (minutes).
+TEST_F (HostilePresets, AMillionSampleElementsImportInOnePass)
+{
+    std::string inside;
+    for (int i = 0; i < 1000000; ++i)
+        inside += "<SAMPLE/>";
+    const auto file = home.path().getChildFile ("wide.kestrivane");
+    ASSERT_TRUE (kvtest::writeBytes (file, kvtest::sealedText (document (inside))));
+    {
+        kvtest::HangGuard guard ("importing a million SAMPLE elements", 40.0);
+        ASSERT_TRUE (source.importFromFile (file));
+    }
+    EXPECT_FLOAT_EQ (bodyTune(), 321.0f);
+    EXPECT_FALSE (state.state.getChildWithName ("SAMPLE").isValid());
+}
+
+#if ! JUCE_WINDOWS
+// A FIFO given the preset extension: opening it waits for a writer forever,
+// on every rescan, so even a factory preset could never load.
+TEST_F (HostilePresets, AFifoInTheFolderIsNeverOpened)
+{
+    home.presetFolder().createDirectory();
+    const auto fifo = home.presetFolder().getChildFile ("x.kestrivane");
+    ASSERT_TRUE (kvtest::makeFifo (fifo));
+    const auto rescue = [fifo] { kvtest::releaseFifoReaders (fifo); };
+
+    {
+        kvtest::HangGuard guard ("rescanning a folder holding a FIFO", 5.0, rescue);
+        EXPECT_EQ (source.getNumPresets(), source.getNumFactoryPresets());
+        source.loadPreset (0);
+        EXPECT_EQ (source.getCurrentIndex(), 0);
+        EXPECT_FALSE (guard.fired());
+    }
+    {
+        kvtest::HangGuard guard ("importing a FIFO", 5.0, rescue);
+        juce::ValueTree tree;
+        EXPECT_FALSE (kv::readPresetFile (fifo, "Parameters", tree));
+        EXPECT_FALSE (source.importFromFile (fifo));
+        EXPECT_FALSE (guard.fired());
+    }
+}
+#endif
+
+// Values a sealed file can hold that no parameter can: NaN becomes the
+// default and the rest the nearest end of the range, for the host as for
+// the engine, and the preset then compares as unmodified.
+TEST_F (HostilePresets, ValuesNoParameterCanHoldLandInRange)
+{
+    struct Hostile
+    {
+        const char* text;
+        enum { onDefault, onMaximum, onMinimum } lands;
+    };
+    const Hostile values[] = { { "nan", Hostile::onDefault }, { "-nan", Hostile::onDefault }, { "inf", Hostile::onMaximum },
+                               { "-inf", Hostile::onMinimum }, { "1e39", Hostile::onMaximum }, { "-1e30", Hostile::onMinimum } };
+
+    // Every parameter once per value: six files.
+    for (const auto& value : values)
+    {
+        std::string inside;
+        for (const auto& id : kv::parameterIds())
+            inside += "<PARAM id=\"" + id.toStdString() + "\" value=\"" + value.text + "\"/>";
+        const auto file = inFolder ("hostile.kestrivane", kvtest::sealedText (preamble() + "<Parameters>" + inside + "</Parameters>"));
+        ASSERT_TRUE (source.importFromFile (file)) << value.text;
+
+        for (auto* p : processor.getParameters())
+        {
+            auto& param = *dynamic_cast<juce::RangedAudioParameter*> (p);
+            const float expected = value.lands == Hostile::onDefault ? param.getDefaultValue()
+                                 : value.lands == Hostile::onMaximum ? 1.0f
+                                                                     : 0.0f;
+            EXPECT_NEAR (param.getValue(), expected, 1.0e-5f) << param.paramID << " = " << value.text;
+        }
+        for (int i = 0; i < kv::kNumRawParams; ++i)
+            EXPECT_TRUE (std::isfinite (processor.getRawParams().get (static_cast<kv::RawParam> (i)))) << i;
+
+        // The comparison reads the file as the import did: unmodified, until
+        // a parameter moves.
+        EXPECT_FALSE (source.isCurrentModified()) << value.text;
+        auto& drive = *state.getParameter ("drive");
+        drive.setValueNotifyingHost (drive.getValue() > 0.5f ? 0.25f : 0.75f);
+        EXPECT_TRUE (source.isCurrentModified()) << value.text;
+    }
+}
+} // namespace
