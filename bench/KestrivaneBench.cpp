@@ -32,7 +32,7 @@
 #include "tools/render/RenderLoop.h"
 
 #if KV_BENCH_COUNTS_ALLOCATIONS
- #include "support/AllocationDetector.h"
+#include "support/AllocationDetector.h"
 #endif
 
 namespace
@@ -90,8 +90,8 @@ struct SteadyTransport : juce::AudioPlayHead
 // A 3-second stereo snare-like sample: a decaying tone under noise.
 juce::File writeBenchSample()
 {
-    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getChildFile ("kestrivane-bench-sample.wav");
+    const auto file =
+        juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("kestrivane-bench-sample.wav");
     file.deleteFile();
     const int frames = (int) (3.0 * kRate);
     juce::AudioBuffer<float> audio (2, frames);
@@ -99,7 +99,8 @@ juce::File writeBenchSample()
     for (int i = 0; i < frames; ++i)
     {
         const double t = i / kRate;
-        const auto tone = (float) (0.5 * std::exp (-t * 1.5) * std::sin (2.0 * juce::MathConstants<double>::pi * 190.0 * t));
+        const auto tone =
+            (float) (0.5 * std::exp (-t * 1.5) * std::sin (2.0 * juce::MathConstants<double>::pi * 190.0 * t));
         for (int c = 0; c < 2; ++c)
             audio.setSample (c, i, tone + (random.nextFloat() - 0.5f) * 0.3f * (float) std::exp (-t));
     }
@@ -211,9 +212,18 @@ void runScenario (benchmark::State& state, Pattern pattern)
     hygiene.report (state);
 }
 
-void Idle (benchmark::State& state) { runScenario (state, Pattern::idle); }
-void SingleHits (benchmark::State& state) { runScenario (state, Pattern::singleHits); }
-void Dense (benchmark::State& state) { runScenario (state, Pattern::dense); }
+void Idle (benchmark::State& state)
+{
+    runScenario (state, Pattern::idle);
+}
+void SingleHits (benchmark::State& state)
+{
+    runScenario (state, Pattern::singleHits);
+}
+void Dense (benchmark::State& state)
+{
+    runScenario (state, Pattern::dense);
+}
 
 double threadCpuSeconds()
 {
@@ -246,7 +256,8 @@ void WorstBlock (benchmark::State& state)
             const double cpuStart = threadCpuSeconds();
             session.processBlock (hygiene);
             cpu[(size_t) b] = threadCpuSeconds() - cpuStart;
-            worstWall = std::max (worstWall, std::chrono::duration<double> (std::chrono::steady_clock::now() - wallStart).count());
+            worstWall = std::max (worstWall,
+                                  std::chrono::duration<double> (std::chrono::steady_clock::now() - wallStart).count());
             auto& worst = session.hits() != hitsBefore ? worstHitBlock : worstQuietBlock;
             worst = std::max (worst, cpu[(size_t) b]);
         }
@@ -280,7 +291,8 @@ void RenderTool (benchmark::State& state)
     for (auto _ : state)
     {
         KestrivaneAudioProcessor processor;
-        const auto stats = kv::render::renderSong (processor, song, settings, [] (const float*, const float*, int) { return true; });
+        const auto stats =
+            kv::render::renderSong (processor, song, settings, [] (const float*, const float*, int) { return true; });
         audioSeconds += stats.lengthSeconds();
     }
     state.counters["x_realtime"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);

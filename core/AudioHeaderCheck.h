@@ -31,11 +31,14 @@ struct ChunkReader
     bool readAt (juce::uint64 position, void* destination, int bytes)
     {
         return position + (juce::uint64) bytes <= size && in.setPosition ((juce::int64) position)
-            && in.read (destination, bytes) == bytes;
+               && in.read (destination, bytes) == bytes;
     }
 };
 
-inline bool isTag (const juce::uint8* bytes, const char* tag) noexcept { return std::memcmp (bytes, tag, 4) == 0; }
+inline bool isTag (const juce::uint8* bytes, const char* tag) noexcept
+{
+    return std::memcmp (bytes, tag, 4) == 0;
+}
 
 // Bytes a chunk body may claim when it starts at `body`: what the file holds.
 inline bool fitsInFile (juce::uint64 body, juce::uint64 length, juce::uint64 fileSize) noexcept
@@ -63,10 +66,10 @@ inline bool riffChunksAreSane (ChunkReader& file, bool rf64, juce::uint64 riffSi
     {
         // The framework reads RF64 only with ds64 first: RIFF size and data size, 64-bit.
         juce::uint8 ds64[8 + 16];
-        if (! file.readAt (position, ds64, sizeof (ds64)) || ! isTag (ds64, "ds64"))
+        if (!file.readAt (position, ds64, sizeof (ds64)) || !isTag (ds64, "ds64"))
             return true; // the reader refuses it on its own
         const auto length = (juce::uint64) juce::ByteOrder::littleEndianInt (ds64 + 4);
-        if (! fitsInFile (position + 8, length, file.size))
+        if (!fitsInFile (position + 8, length, file.size))
             return false;
         end = (juce::uint64) juce::ByteOrder::littleEndianInt64 (ds64 + 8) + 8;
         rf64DataSize = (juce::int64) juce::ByteOrder::littleEndianInt64 (ds64 + 16);
@@ -85,24 +88,25 @@ inline bool riffChunksAreSane (ChunkReader& file, bool rf64, juce::uint64 riffSi
                 length = (juce::uint64) rf64DataSize;
             // A recording cut short still loads: the reader reads what is
             // there as it is, and nothing after the cut can be walked.
-            if (! fitsInFile (body, length, file.size))
+            if (!fitsInFile (body, length, file.size))
                 return true;
         }
         else
         {
             // Every other chunk is metadata the reader allocates for, or
             // walks until its end: it must lie inside the file.
-            if (! fitsInFile (body, length, file.size))
+            if (!fitsInFile (body, length, file.size))
                 return false;
 
             if (isTag (header, "fmt "))
             {
                 juce::uint8 format[8]; // format tag, channels, rate
-                if (length < sizeof (format) || ! file.readAt (body, format, sizeof (format)))
+                if (length < sizeof (format) || !file.readAt (body, format, sizeof (format)))
                     return false;
                 const auto channels = juce::ByteOrder::littleEndianShort (format + 2);
                 const auto rate = juce::ByteOrder::littleEndianInt (format + 4);
-                if (channels == 0 || (unsigned int) channels > kMaxSampleFileChannels || ! isPlausibleSampleRate ((double) rate))
+                if (channels == 0 || (unsigned int) channels > kMaxSampleFileChannels
+                    || !isPlausibleSampleRate ((double) rate))
                     return false;
             }
         }
@@ -128,12 +132,12 @@ inline bool aiffChunksAreSane (ChunkReader& file, juce::int32 formSize)
 
         if (isTag (header, "SSND"))
         {
-            if (! fitsInFile (body, length, file.size))
+            if (!fitsInFile (body, length, file.size))
                 return true; // cut short, as with WAV
         }
         else
         {
-            if (! fitsInFile (body, length, file.size))
+            if (!fitsInFile (body, length, file.size))
                 return false;
 
             if (isTag (header, "COMM"))
@@ -144,13 +148,13 @@ inline bool aiffChunksAreSane (ChunkReader& file, juce::int32 formSize)
                 // decodes (and which could make a frame 0 bytes or larger
                 // than that) are refused with the other fields.
                 juce::uint8 comm[18];
-                if (length < sizeof (comm) || ! file.readAt (body, comm, sizeof (comm)))
+                if (length < sizeof (comm) || !file.readAt (body, comm, sizeof (comm)))
                     return false;
                 const auto channels = juce::ByteOrder::bigEndianShort (comm);
                 const auto bits = juce::ByteOrder::bigEndianShort (comm + 6);
                 if (channels == 0 || (unsigned int) channels > kMaxSampleFileChannels
                     || (bits != 8 && bits != 16 && bits != 24 && bits != 32)
-                    || ! isPlausibleSampleRate (extendedToDouble (comm + 8)))
+                    || !isPlausibleSampleRate (extendedToDouble (comm + 8)))
                     return false;
             }
         }
@@ -178,7 +182,7 @@ inline bool audioHeaderLooksSane (juce::InputStream& stream)
 
     detail::ChunkReader file { stream, (juce::uint64) total };
     juce::uint8 header[12];
-    if (! file.readAt (0, header, sizeof (header)))
+    if (!file.readAt (0, header, sizeof (header)))
         return true; // too short to be a container at all
 
     const bool riff = detail::isTag (header, "RIFF");

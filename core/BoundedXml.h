@@ -97,9 +97,8 @@ inline bool hasOrdinaryXmlShape (const char* text, std::size_t length) noexcept
 // parse.
 inline std::unique_ptr<juce::XmlElement> parseBoundedXml (const char* text, int length)
 {
-    if (text == nullptr || length <= 0
-        || ! juce::CharPointer_UTF8::isValidString (text, length)
-        || ! hasOrdinaryXmlShape (text, (std::size_t) length))
+    if (text == nullptr || length <= 0 || !juce::CharPointer_UTF8::isValidString (text, length)
+        || !hasOrdinaryXmlShape (text, (std::size_t) length))
         return {};
 
     return juce::parseXML (juce::String::fromUTF8 (text, length));

@@ -21,7 +21,7 @@ inline void cleanParameterValues (juce::ValueTree& tree, juce::AudioProcessorVal
 
     for (auto child : tree)
     {
-        if (! child.hasType (paramType) || ! child.hasProperty (valueProperty))
+        if (!child.hasType (paramType) || !child.hasProperty (valueProperty))
             continue;
 
         auto* param = state.getParameter (child[idProperty].toString());
@@ -30,8 +30,8 @@ inline void cleanParameterValues (juce::ValueTree& tree, juce::AudioProcessorVal
 
         const auto& range = param->getNormalisableRange();
         const auto stored = (float) child[valueProperty];
-        const auto clean = RawParams::sanitise (stored, range.start, range.end,
-                                                param->convertFrom0to1 (param->getDefaultValue()));
+        const auto clean =
+            RawParams::sanitise (stored, range.start, range.end, param->convertFrom0to1 (param->getDefaultValue()));
         if (clean != stored) // true for NaN
             child.setProperty (valueProperty, clean, nullptr);
     }

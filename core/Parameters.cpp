@@ -6,10 +6,20 @@ namespace kv
 {
 namespace
 {
-enum class Kind { floating, choice, integer, boolean };
+enum class Kind
+{
+    floating,
+    choice,
+    integer,
+    boolean
+};
 
 // How a float prints: two decimals, or "-inf" at the bottom of a level range.
-enum class Text { decimals, level };
+enum class Text
+{
+    decimals,
+    level
+};
 
 constexpr float kNoCentre = 0.0f;
 constexpr float kLevelCentreDb = -7.5f; // the level knobs put -7.5 dB mid-travel
@@ -180,9 +190,9 @@ std::unique_ptr<juce::RangedAudioParameter> makeParameter (const ParamRow& s)
                 pid, s.name, juce::StringArray::fromTokens (s.choices, "|", ""), (int) s.defaultValue);
 
         case Kind::integer:
-            return std::make_unique<juce::AudioParameterInt> (
-                pid, s.name, (int) s.minimum, (int) s.maximum, (int) s.defaultValue,
-                juce::AudioParameterIntAttributes().withLabel (s.label));
+            return std::make_unique<juce::AudioParameterInt> (pid, s.name, (int) s.minimum, (int) s.maximum,
+                                                              (int) s.defaultValue,
+                                                              juce::AudioParameterIntAttributes().withLabel (s.label));
 
         case Kind::boolean:
             return std::make_unique<juce::AudioParameterBool> (pid, s.name, s.defaultValue > 0.5f);
@@ -198,9 +208,8 @@ std::unique_ptr<juce::RangedAudioParameter> makeParameter (const ParamRow& s)
     const auto text = s.text;
     return std::make_unique<juce::AudioParameterFloat> (
         pid, s.name, range, s.defaultValue,
-        juce::AudioParameterFloatAttributes()
-            .withLabel (s.label)
-            .withStringFromValueFunction ([text] (float v, int) { return formatFloat (v, text); }));
+        juce::AudioParameterFloatAttributes().withLabel (s.label).withStringFromValueFunction (
+            [text] (float v, int) { return formatFloat (v, text); }));
 }
 } // namespace
 

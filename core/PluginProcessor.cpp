@@ -34,8 +34,7 @@ const juce::String kProgramName { "Default" };
 // and text of a shape our states never have (see parseBoundedXml).
 std::unique_ptr<juce::XmlElement> kv::parseStateBlob (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= kStateHeaderBytes
-        || juce::ByteOrder::littleEndianInt (data) != kStateMagic)
+    if (data == nullptr || sizeInBytes <= kStateHeaderBytes || juce::ByteOrder::littleEndianInt (data) != kStateMagic)
         return {};
 
     const auto stored = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
@@ -52,8 +51,7 @@ std::unique_ptr<juce::XmlElement> kv::parseStateBlob (const void* data, int size
 
 KestrivaneAudioProcessor::KestrivaneAudioProcessor()
     : AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, kStateType, kv::createParameterLayout()),
-      engine (rawParams)
+      parameters (*this, nullptr, kStateType, kv::createParameterLayout()), engine (rawParams)
 {
     rawParams = kv::makeRawParams (parameters);
     engine.setSampleSource (&sampleSlot.currentSample);
@@ -64,7 +62,10 @@ KestrivaneAudioProcessor::~KestrivaneAudioProcessor()
     cancelPendingUpdate();
 }
 
-const juce::String KestrivaneAudioProcessor::getName() const { return "KESTRIVANE"; }
+const juce::String KestrivaneAudioProcessor::getName() const
+{
+    return "KESTRIVANE";
+}
 
 void KestrivaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
@@ -125,7 +126,9 @@ void KestrivaneAudioProcessor::collectSampleGarbage()
     sampleSlot.removeUnused (counter, inUse);
 }
 
-void KestrivaneAudioProcessor::releaseResources() {}
+void KestrivaneAudioProcessor::releaseResources()
+{
+}
 
 void KestrivaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
@@ -156,26 +159,48 @@ void KestrivaneAudioProcessor::handleAsyncUpdate()
         setLatencySamples (latency);
 }
 
-double KestrivaneAudioProcessor::getTailLengthSeconds() const { return kTailSeconds; }
-bool KestrivaneAudioProcessor::acceptsMidi() const { return true; }
-bool KestrivaneAudioProcessor::producesMidi() const { return false; }
+double KestrivaneAudioProcessor::getTailLengthSeconds() const
+{
+    return kTailSeconds;
+}
+bool KestrivaneAudioProcessor::acceptsMidi() const
+{
+    return true;
+}
+bool KestrivaneAudioProcessor::producesMidi() const
+{
+    return false;
+}
 
 juce::AudioProcessorEditor* KestrivaneAudioProcessor::createEditor()
 {
     return new KestrivaneAudioProcessorEditor (*this);
 }
 
-bool KestrivaneAudioProcessor::hasEditor() const { return true; }
-int KestrivaneAudioProcessor::getNumPrograms() { return 1; }
-int KestrivaneAudioProcessor::getCurrentProgram() { return 0; }
-void KestrivaneAudioProcessor::setCurrentProgram (int) {}
+bool KestrivaneAudioProcessor::hasEditor() const
+{
+    return true;
+}
+int KestrivaneAudioProcessor::getNumPrograms()
+{
+    return 1;
+}
+int KestrivaneAudioProcessor::getCurrentProgram()
+{
+    return 0;
+}
+void KestrivaneAudioProcessor::setCurrentProgram (int)
+{
+}
 
 const juce::String KestrivaneAudioProcessor::getProgramName (int index)
 {
     return index == 0 ? kProgramName : juce::String();
 }
 
-void KestrivaneAudioProcessor::changeProgramName (int, const juce::String&) {}
+void KestrivaneAudioProcessor::changeProgramName (int, const juce::String&)
+{
+}
 
 void KestrivaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
@@ -201,7 +226,7 @@ void KestrivaneAudioProcessor::setStateInformation (const void* data, int sizeIn
     try
     {
         auto xml = kv::parseStateBlob (data, sizeInBytes);
-        if (xml == nullptr || ! xml->hasTagName (kStateType))
+        if (xml == nullptr || !xml->hasTagName (kStateType))
             return;
 
         auto restored = juce::ValueTree::fromXml (*xml);
@@ -227,5 +252,5 @@ void KestrivaneAudioProcessor::setStateInformation (const void* data, int sizeIn
 bool KestrivaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     return layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo()
-        && layouts.getMainInputChannelSet().isDisabled();
+           && layouts.getMainInputChannelSet().isDisabled();
 }

@@ -27,8 +27,7 @@ void forEachChunk (int blockLength, int capacity, Fn&& fn)
 }
 } // namespace kv
 
-class KestrivaneAudioProcessor : public juce::AudioProcessor,
-                                 private juce::AsyncUpdater
+class KestrivaneAudioProcessor : public juce::AudioProcessor, private juce::AsyncUpdater
 {
 public:
     static constexpr double kTailSeconds = 3.0;

@@ -66,7 +66,7 @@ void boundSamples (float* data, int count) noexcept
     for (int i = 0; i < count; ++i)
     {
         const float v = data[i];
-        if (! std::isfinite (v))
+        if (!std::isfinite (v))
             data[i] = 0.0f;
         else if (std::abs (v) > kMaxSampleMagnitude)
             data[i] = std::copysign (kMaxSampleMagnitude, v);
@@ -83,7 +83,7 @@ LoadResult failure (const juce::String& message)
 // A regular file whose WAV or AIFF chunk headers, if it has them, are sane.
 bool safeToOpen (const juce::File& file)
 {
-    if (! isRegularFile (file))
+    if (!isRegularFile (file))
         return false;
     juce::FileInputStream stream (file);
     return stream.openedOk() && audioHeaderLooksSane (stream);
@@ -92,14 +92,13 @@ bool safeToOpen (const juce::File& file)
 juce::ValueTree findSlotElement (const juce::ValueTree& tree)
 {
     for (const auto child : tree)
-        if (child.hasType (kSampleTag)
-            && (! child.hasProperty (kSlotAttr) || child[kSlotAttr].toString() == kThisSlot))
+        if (child.hasType (kSampleTag) && (!child.hasProperty (kSlotAttr) || child[kSlotAttr].toString() == kThisSlot))
             return child;
     return {};
 }
 
-std::shared_ptr<SampleData> makePayload (int channels, int frames, double rate,
-                                         const juce::String& name, const juce::String& path)
+std::shared_ptr<SampleData> makePayload (int channels, int frames, double rate, const juce::String& name,
+                                         const juce::String& path)
 {
     auto payload = std::make_shared<SampleData>();
     payload->numChannels = channels;
@@ -112,8 +111,8 @@ std::shared_ptr<SampleData> makePayload (int channels, int frames, double rate,
 }
 
 // The one-channel payload at `rate` of a mono 48 kHz copy.
-std::shared_ptr<SampleData> monoPayload (const std::vector<float>& mono, double rate,
-                                         const juce::String& name, const juce::String& path)
+std::shared_ptr<SampleData> monoPayload (const std::vector<float>& mono, double rate, const juce::String& name,
+                                         const juce::String& path)
 {
     std::vector<float> input (mono);
     input.resize (input.size() + kGuardFrames, 0.0f);
@@ -202,7 +201,7 @@ LoadResult SampleSlot::loadFile (const juce::File& file, double targetRate)
 
 LoadResult SampleSlot::decodeAndPublish (const juce::File& file, double targetRate)
 {
-    if (! safeToOpen (file))
+    if (!safeToOpen (file))
         return failure (kUnreadableMessage);
 
     std::unique_ptr<juce::AudioFormatReader> reader (formatManager.createReaderFor (file));
@@ -215,7 +214,7 @@ LoadResult SampleSlot::decodeAndPublish (const juce::File& file, double targetRa
     // Formats the header walk does not know (FLAC, Ogg, MP3) report their
     // rate and channels here; the limits are the same.
     if (reader->numChannels > kMaxSampleFileChannels
-        || (reader->sampleRate > 0.0 && ! isPlausibleSampleRate (reader->sampleRate)))
+        || (reader->sampleRate > 0.0 && !isPlausibleSampleRate (reader->sampleRate)))
         return failure (kUnreadableMessage);
 
     const int channels = (int) reader->numChannels;
@@ -232,20 +231,19 @@ LoadResult SampleSlot::decodeAndPublish (const juce::File& file, double targetRa
     const double outLength = std::floor ((double) fileLength / ratio);
     const double maxOut = std::floor (kMaxSeconds * targetRate);
     const double keptOut = std::min (outLength, maxOut);
-    if (! (keptOut <= kMaxFramesPerBuffer))
+    if (!(keptOut <= kMaxFramesPerBuffer))
         return failure (kUnreadableMessage);
     const int payloadFrames = (int) keptOut;
 
     const double monoRatio = fileRate / kMonoRate;
     const int monoFrames = (int) std::min (std::floor ((double) fileLength / monoRatio), (double) kMaxMonoSamples);
 
-    const int sourceKeep = (int) std::min<juce::int64> ((juce::int64) std::ceil (kMaxSeconds * fileRate) + kSourceSpareFrames,
-                                                        fileLength);
+    const int sourceKeep =
+        (int) std::min<juce::int64> ((juce::int64) std::ceil (kMaxSeconds * fileRate) + kSourceSpareFrames, fileLength);
 
-    const juce::int64 decodeFrames = std::min (fileLength,
-                                               std::max ({ framesNeeded (payloadFrames, ratio),
-                                                           framesNeeded (monoFrames, monoRatio),
-                                                           (juce::int64) sourceKeep }));
+    const juce::int64 decodeFrames =
+        std::min (fileLength, std::max ({ framesNeeded (payloadFrames, ratio), framesNeeded (monoFrames, monoRatio),
+                                          (juce::int64) sourceKeep }));
     if ((double) decodeFrames > kMaxFramesPerBuffer)
         return failure (kUnreadableMessage);
 
@@ -258,7 +256,8 @@ LoadResult SampleSlot::decodeAndPublish (const juce::File& file, double targetRa
 
     auto payload = makePayload (channels, payloadFrames, targetRate, file.getFileName(), file.getFullPathName());
     for (int c = 0; c < channels; ++c)
-        resample (decoded.getReadPointer (c), ratio, payload->data.data() + (size_t) c * (size_t) payloadFrames, payloadFrames);
+        resample (decoded.getReadPointer (c), ratio, payload->data.data() + (size_t) c * (size_t) payloadFrames,
+                  payloadFrames);
 
     std::vector<float> mix ((size_t) decoded.getNumSamples(), 0.0f);
     const float channelGain = 1.0f / (float) channels;
@@ -278,7 +277,7 @@ LoadResult SampleSlot::decodeAndPublish (const juce::File& file, double targetRa
 
     LoadResult result;
     result.truncated = outLength > maxOut;
-    if (! mono.empty())
+    if (!mono.empty())
     {
         const auto pitch = detectPitch (mono);
         result.pitchFound = pitch.found;
@@ -353,7 +352,8 @@ void SampleSlot::rebuildForSampleRate (double rate)
             const int channels = sourceAudio.getNumChannels();
             payload = makePayload (channels, frames, rate, name, path);
             for (int c = 0; c < channels; ++c)
-                resample (sourceAudio.getReadPointer (c), ratio, payload->data.data() + (size_t) c * (size_t) frames, frames);
+                resample (sourceAudio.getReadPointer (c), ratio, payload->data.data() + (size_t) c * (size_t) frames,
+                          frames);
         }
         else
         {
@@ -373,7 +373,7 @@ void SampleSlot::rebuildForSampleRate (double rate)
 void SampleSlot::writeToState (juce::ValueTree& tree, bool embed) const
 {
     auto element = findSlotElement (tree);
-    if (! element.isValid())
+    if (!element.isValid())
     {
         element = juce::ValueTree (kSampleTag);
         tree.appendChild (element, nullptr);
@@ -384,7 +384,7 @@ void SampleSlot::writeToState (juce::ValueTree& tree, bool embed) const
         element.setProperty (kNameAttr, name, nullptr);
         element.setProperty (kPathAttr, path, nullptr);
         element.setProperty (kNumSamplesAttr, numSamples, nullptr);
-        if (embed && ! monoCopy.empty())
+        if (embed && !monoCopy.empty())
         {
             // Little-endian IEEE floats, whatever the machine.
             juce::MemoryBlock bytes ((size_t) numSamples * 4);
@@ -434,7 +434,7 @@ LoadResult SampleSlot::restore (const juce::ValueTree& tree, double rate)
 {
     LoadResult result;
     const auto element = findSlotElement (tree);
-    if (! element.isValid())
+    if (!element.isValid())
     {
         clear();
         result.message = "No sample in state";
@@ -489,7 +489,7 @@ LoadResult SampleSlot::restore (const juce::ValueTree& tree, double rate)
     }
 
     const juce::File file = juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
-    if (path.isEmpty() || ! file.existsAsFile())
+    if (path.isEmpty() || !file.existsAsFile())
     {
         const auto keptName = name;
         const auto keptPath = path;
@@ -522,9 +522,9 @@ void SampleSlot::removeUnused (std::uint64_t counter, const std::array<const voi
     keptSamples.erase (std::remove_if (keptSamples.begin(), keptSamples.end(),
                                        [&] (const SampleRef& ref) {
                                            const auto* address = ref.data.get();
-                                           return address != current
-                                               && ref.stamp >= 0 && ref.stamp < (std::int64_t) counter
-                                               && std::find (inUse.begin(), inUse.end(), address) == inUse.end();
+                                           return address != current && ref.stamp >= 0
+                                                  && ref.stamp < (std::int64_t) counter
+                                                  && std::find (inUse.begin(), inUse.end(), address) == inUse.end();
                                        }),
                        keptSamples.end());
 }

@@ -54,7 +54,8 @@ void BuzzResonator::prepare (double newSampleRate) noexcept
     numUnapplied = 0;
 }
 
-void BuzzResonator::setup (float amountPercent, float newThresholdDb, float tension, float decayMs, bool soloActive) noexcept
+void BuzzResonator::setup (float amountPercent, float newThresholdDb, float tension, float decayMs,
+                           bool soloActive) noexcept
 {
     const float sr = (float) sampleRate;
 
@@ -108,7 +109,7 @@ void BuzzResonator::process (const float* dryL, const float* dryR, float* buzzL,
             {
                 auto& hit = hits[(size_t) h];
 
-                if (! hit.applied && hit.offset <= j)
+                if (!hit.applied && hit.offset <= j)
                     applyHit (hit);
             }
         }
@@ -155,7 +156,7 @@ void BuzzResonator::process (const float* dryL, const float* dryR, float* buzzL,
     {
         auto& hit = hits[(size_t) h];
 
-        if (! hit.applied)
+        if (!hit.applied)
             applyHit (hit);
     }
 

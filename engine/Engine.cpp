@@ -46,14 +46,12 @@ int latencyForTimingMode (float timingModeCell, double sampleRate) noexcept
 bool isVoiceFinished (const Voice& voice) noexcept
 {
     const auto& p = voice.params;
-    return (! p.bodyOn || voice.body.silent())
-        && (! p.wiresOn || voice.wires.silent())
-        && (! p.stickOn || voice.stick.silent())
-        && ! voice.sample.isPlaying();
+    return (!p.bodyOn || voice.body.silent()) && (!p.wiresOn || voice.wires.silent())
+           && (!p.stickOn || voice.stick.silent()) && !voice.sample.isPlaying();
 }
 
-void triggerVoice (Voice& voice, const VoiceParams& params, std::uint64_t hitSeed,
-                   double sampleRate, const SampleItem& sampleItem) noexcept
+void triggerVoice (Voice& voice, const VoiceParams& params, std::uint64_t hitSeed, double sampleRate,
+                   const SampleItem& sampleItem) noexcept
 {
     voice.params = params;
     voice.active = true;
@@ -73,7 +71,7 @@ void triggerVoice (Voice& voice, const VoiceParams& params, std::uint64_t hitSee
 
 void renderVoice (Voice& voice, float* dryL, float* dryR, float* wiresL, float* wiresR, int n) noexcept
 {
-    if (! voice.active || n <= 0)
+    if (!voice.active || n <= 0)
         return;
 
     if (isVoiceFinished (voice))
@@ -107,7 +105,7 @@ int chooseVoice (const std::array<Voice, kNumVoices>& voices,
                  const std::array<std::int64_t, kNumVoices>& startTimes) noexcept
 {
     for (int v = 0; v < kNumVoices; ++v)
-        if (! voices[(std::size_t) v].active || isVoiceFinished (voices[(std::size_t) v]))
+        if (!voices[(std::size_t) v].active || isVoiceFinished (voices[(std::size_t) v]))
             return v;
 
     int oldest = 0;
@@ -118,7 +116,9 @@ int chooseVoice (const std::array<Voice, kNumVoices>& voices,
 }
 
 //==============================================================================
-Engine::Engine (const RawParams& params) noexcept : raw (params) {}
+Engine::Engine (const RawParams& params) noexcept : raw (params)
+{
+}
 
 int Engine::prepare (double newSampleRate, int maximumBlockSize)
 {
@@ -208,10 +208,14 @@ LayerSnapshot Engine::takeSnapshot (int solo) const noexcept
     // their values and hits in flight keep sounding.
     if (solo != 0)
     {
-        if ((solo & kSoloSample) == 0) s.sampleLevel = kLayerOffDb;
-        if ((solo & kSoloBody) == 0) s.bodyLevel = kLayerOffDb;
-        if ((solo & kSoloWires) == 0) s.wiresLevel = kLayerOffDb;
-        if ((solo & kSoloStick) == 0) s.stickLevel = kLayerOffDb;
+        if ((solo & kSoloSample) == 0)
+            s.sampleLevel = kLayerOffDb;
+        if ((solo & kSoloBody) == 0)
+            s.bodyLevel = kLayerOffDb;
+        if ((solo & kSoloWires) == 0)
+            s.wiresLevel = kLayerOffDb;
+        if ((solo & kSoloStick) == 0)
+            s.stickLevel = kLayerOffDb;
     }
     return s;
 }
@@ -219,10 +223,8 @@ LayerSnapshot Engine::takeSnapshot (int solo) const noexcept
 void Engine::queueHit (const HitKey& key, float velocity, std::int64_t time, int note) noexcept
 {
     applyVelocityTerms (generator,
-                        computeVelocityTerms (velocity,
-                                              raw.get (RawParam::velocityCurve),
-                                              raw.get (RawParam::velToTone),
-                                              raw.get (RawParam::velToWires)));
+                        computeVelocityTerms (velocity, raw.get (RawParam::velocityCurve),
+                                              raw.get (RawParam::velToTone), raw.get (RawParam::velToWires)));
 
     HitEvent hit;
     hit.note = note;
@@ -253,8 +255,7 @@ void Engine::dispatchHit (const HitEvent& hit, const LayerSnapshot& snapshot, co
     if (params.sampleOn && sample != nullptr)
         sampleVoice = v;
 
-    buzz.addHit (offset, hit.variation.seed,
-                 std::max (0.0f, hit.variation.wearBuzzFactor * hit.variation.wiresGain));
+    buzz.addHit (offset, hit.variation.seed, std::max (0.0f, hit.variation.wearBuzzFactor * hit.variation.wiresGain));
 
     for (int a = 0; a < kNumAxes; ++a)
         lastHitFlux[(std::size_t) a].store (hit.variation.display[(std::size_t) a], std::memory_order_relaxed);
@@ -267,14 +268,14 @@ float Engine::playheadPosition() const noexcept
         return -1.0f;
 
     const auto& voice = voices[(std::size_t) sampleVoice];
-    if (! voice.active || ! voice.sampleItem.enabled || ! voice.sample.isPlaying())
+    if (!voice.active || !voice.sampleItem.enabled || !voice.sample.isPlaying())
         return -1.0f;
 
     return (float) (voice.sample.position / voice.sample.data->numSamples);
 }
 
-bool Engine::renderChunk (juce::AudioBuffer<float>& output, const juce::MidiBuffer& midi,
-                          int start, int length, juce::AudioPlayHead* playHead) noexcept
+bool Engine::renderChunk (juce::AudioBuffer<float>& output, const juce::MidiBuffer& midi, int start, int length,
+                          juce::AudioPlayHead* playHead) noexcept
 {
     const SampleData* sample = sampleSource != nullptr ? sampleSource->load (std::memory_order_acquire) : nullptr;
 
@@ -289,7 +290,7 @@ bool Engine::renderChunk (juce::AudioBuffer<float>& output, const juce::MidiBuff
         chunkBar = (float) (transport.beatAtChunkStart / transport.beatsPerBar);
         lastBarPosition = chunkBar;
     }
-    else if (! raw.isOn (RawParam::wearResetOnStop))
+    else if (!raw.isOn (RawParam::wearResetOnStop))
     {
         chunkBar = lastBarPosition;
     }
@@ -323,8 +324,8 @@ bool Engine::renderChunk (juce::AudioBuffer<float>& output, const juce::MidiBuff
 
     // A solo is for hearing layers alone, so it silences the buzz too.
     const int solo = soloMask.load (std::memory_order_relaxed);
-    buzz.setup (raw.get (RawParam::buzzAmount), raw.get (RawParam::buzzSens),
-                raw.get (RawParam::buzzTension), raw.get (RawParam::buzzDecay), solo != 0);
+    buzz.setup (raw.get (RawParam::buzzAmount), raw.get (RawParam::buzzSens), raw.get (RawParam::buzzTension),
+                raw.get (RawParam::buzzDecay), solo != 0);
 
     // The layer values that every hit starting in this chunk freezes.
     const auto snapshot = takeSnapshot (soloMask.load (std::memory_order_relaxed));
@@ -344,17 +345,16 @@ bool Engine::renderChunk (juce::AudioBuffer<float>& output, const juce::MidiBuff
 
         const int note = event.data[1];
         const double beat = transport.beatAtChunkStart + (position - start) / sampleRate * transport.beatsPerSecond;
-        const auto keyed = makeHitKey (repeatMode, transport.synced, beat, transport.beatsPerBar,
-                                       note, hitCounter, chunkBar);
+        const auto keyed =
+            makeHitKey (repeatMode, transport.synced, beat, transport.beatsPerBar, note, hitCounter, chunkBar);
         generator.wear = computeWear (wearAmount, wearSpan, keyed.barPosition);
-        queueHit (keyed.key, (float) event.data[2] * kMidiVelocityScale,
-                  sampleCounter + appliedLatency + position, note);
+        queueHit (keyed.key, (float) event.data[2] * kMidiVelocityScale, sampleCounter + appliedLatency + position,
+                  note);
     }
 
     // Auditions from the editor's PLAY button, all taken at once.
     for (int n = auditionRequests.exchange (0); n > 0; --n)
-        queueHit (auditionKey (hitCounter), kAuditionVelocity,
-                  sampleCounter + appliedLatency + start, kAuditionNote);
+        queueHit (auditionKey (hitCounter), kAuditionVelocity, sampleCounter + appliedLatency + start, kAuditionNote);
 
     // The voices, the buzz and the master chain add into the buses.
     for (auto* bus : { &dryBus, &wiresBus, &buzzBus })
@@ -366,7 +366,7 @@ bool Engine::renderChunk (juce::AudioBuffer<float>& output, const juce::MidiBuff
     const std::int64_t chunkStart = sampleCounter + start;
     const std::int64_t chunkEnd = chunkStart + length;
     int rendered = 0;
-    while (! queue.empty() && queue.at (0).time < chunkEnd)
+    while (!queue.empty() && queue.at (0).time < chunkEnd)
     {
         const auto hit = queue.popOldest();
         const int offset = (int) std::clamp<std::int64_t> (hit.time - chunkStart, 0, length - 1);
@@ -382,8 +382,8 @@ bool Engine::renderChunk (juce::AudioBuffer<float>& output, const juce::MidiBuff
 
     // The wires buzz in sympathy with what they hear: body, stick and sample
     // on the dry bus.
-    buzz.process (dryBus.getReadPointer (0), dryBus.getReadPointer (1),
-                  buzzBus.getWritePointer (0), buzzBus.getWritePointer (1), length);
+    buzz.process (dryBus.getReadPointer (0), dryBus.getReadPointer (1), buzzBus.getWritePointer (0),
+                  buzzBus.getWritePointer (1), length);
 
     // Drive, transient shaper, EQ and room, then the output.
     MasterParams masterParams;
@@ -399,9 +399,8 @@ bool Engine::renderChunk (juce::AudioBuffer<float>& output, const juce::MidiBuff
     masterParams.outLevel = raw.get (RawParam::outLevel);
     master.setup (masterParams, soloMask.load (std::memory_order_relaxed) != 0);
 
-    master.process (dryBus.getWritePointer (0), dryBus.getWritePointer (1),
-                    wiresBus.getReadPointer (0), wiresBus.getReadPointer (1),
-                    buzzBus.getReadPointer (0), buzzBus.getReadPointer (1),
+    master.process (dryBus.getWritePointer (0), dryBus.getWritePointer (1), wiresBus.getReadPointer (0),
+                    wiresBus.getReadPointer (1), buzzBus.getReadPointer (0), buzzBus.getReadPointer (1),
                     output.getArrayOfWritePointers(), output.getNumChannels(), start, length);
 
     // What the editor's meters and sample display show.

@@ -47,8 +47,8 @@ struct Voice
 };
 
 bool isVoiceFinished (const Voice& voice) noexcept;
-void triggerVoice (Voice& voice, const VoiceParams& params, std::uint64_t hitSeed,
-                   double sampleRate, const SampleItem& sampleItem) noexcept;
+void triggerVoice (Voice& voice, const VoiceParams& params, std::uint64_t hitSeed, double sampleRate,
+                   const SampleItem& sampleItem) noexcept;
 void renderVoice (Voice& voice, float* dryL, float* dryR, float* wiresL, float* wiresR, int n) noexcept;
 
 // First free (or finished) voice, else the one that started earliest; ties go
@@ -73,8 +73,8 @@ public:
     // Renders frames [start, start + length) of the output, taking the
     // note-ons of that span from the whole host MIDI buffer. Returns true when
     // the applied latency changed and the host must be told.
-    bool renderChunk (juce::AudioBuffer<float>& output, const juce::MidiBuffer& midi,
-                      int start, int length, juce::AudioPlayHead* playHead) noexcept;
+    bool renderChunk (juce::AudioBuffer<float>& output, const juce::MidiBuffer& midi, int start, int length,
+                      juce::AudioPlayHead* playHead) noexcept;
 
     // Moves the clock on by one host block.
     void advanceBlock (int blockLength) noexcept { sampleCounter += blockLength; }

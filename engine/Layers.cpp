@@ -16,13 +16,13 @@ constexpr float kMaxCornerRatio = 0.45f;
 // Wires band: high-pass 120 Hz .. 2500 Hz and low-pass 2500 Hz .. 18 kHz as
 // the tone goes from 0 to 1 (exponential in between).
 constexpr float kWiresHighPassBaseHz = 120.0f;
-constexpr float kWiresHighPassSpan = 20.833334f;  // 2500 / 120
+constexpr float kWiresHighPassSpan = 20.833334f; // 2500 / 120
 constexpr float kWiresLowPassBaseHz = 2500.0f;
-constexpr float kWiresLowPassSpan = 7.2f;         // 18000 / 2500
+constexpr float kWiresLowPassSpan = 7.2f; // 18000 / 2500
 
 // Stick corner: 800 Hz .. 14 kHz as the snap goes from 0 to 1.
 constexpr float kStickBaseHz = 800.0f;
-constexpr float kStickSpan = 17.5f;               // 14000 / 800
+constexpr float kStickSpan = 17.5f; // 14000 / 800
 } // namespace
 
 void AdEnvelope::start (float attackMs, float decayMs, float sampleRate) noexcept

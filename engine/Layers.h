@@ -17,16 +17,16 @@ constexpr float kEnvelopeFloor = 0.000001f;
 
 // Layer tags: the layer's name in ASCII as a 40-bit number, so layers that
 // share a hit seed still draw different noise.
-constexpr std::uint64_t kWiresTag = 0x5749524553ull;  // "WIRES"
-constexpr std::uint64_t kStickTag = 0x535449434Bull;  // "STICK"
+constexpr std::uint64_t kWiresTag = 0x5749524553ull; // "WIRES"
+constexpr std::uint64_t kStickTag = 0x535449434Bull; // "STICK"
 
 // Linear attack from 0 to 1, then an exponential decay that falls 60 dB over
 // the decay time. Shared by every layer.
 struct AdEnvelope
 {
     float value = 0.0f;
-    float increment = 0.0f;    // attack step per sample
-    float decayFactor = 0.0f;  // per-sample multiplier while decaying
+    float increment = 0.0f;   // attack step per sample
+    float decayFactor = 0.0f; // per-sample multiplier while decaying
     bool attacking = false;
 
     void start (float attackMs, float decayMs, float sampleRate) noexcept;
@@ -55,15 +55,15 @@ struct AdEnvelope
         return v;
     }
 
-    bool silent() const noexcept { return ! attacking && value <= 0.0f; }
+    bool silent() const noexcept { return !attacking && value <= 0.0f; }
 };
 
 // One-pole section in topology-preserving form (trapezoidal integrator with a
 // prewarped corner): exactly -3 dB at the corner for both outputs.
 struct OnePoleTpt
 {
-    float G = 0.0f;  // g / (1 + g), g = tan(pi f / fs)
-    float s = 0.0f;  // integrator state
+    float G = 0.0f; // g / (1 + g), g = tan(pi f / fs)
+    float s = 0.0f; // integrator state
 
     // Corner clamped to [10 Hz, 0.45 x sample rate]; the state is kept.
     void setFrequency (float frequency, float sampleRate) noexcept;
@@ -86,10 +86,7 @@ struct NoiseStream
 {
     std::uint64_t state = 0;
 
-    void start (std::uint64_t hitSeed, std::uint64_t tag) noexcept
-    {
-        state = splitMixNext (hitSeed ^ tag);
-    }
+    void start (std::uint64_t hitSeed, std::uint64_t tag) noexcept { state = splitMixNext (hitSeed ^ tag); }
 
     float next() noexcept
     {
@@ -121,8 +118,8 @@ struct BodyLayer
     float pitchEnvFactor = 0.0f;
     AdEnvelope envelope;
     float levelGain = 0.0f;
-    float detuneRatio = 1.0f;   // 2^(detune / 12), fixed for the hit
-    float maxFrequency = 0.0f;  // 0.45 x sample rate
+    float detuneRatio = 1.0f;  // 2^(detune / 12), fixed for the hit
+    float maxFrequency = 0.0f; // 0.45 x sample rate
 
     void start (const VoiceParams& params, float engineSampleRate) noexcept;
 

@@ -202,11 +202,9 @@ void MasterChain::setup (const MasterParams& p, bool soloActive) noexcept
     outGain = p.outLevel > kSilentOutDb ? std::pow (10.0f, p.outLevel / 20.0f) : 0.0f;
 }
 
-void MasterChain::process (float* dryL, float* dryR,
-                           const float* wiresL, const float* wiresR,
-                           const float* buzzL, const float* buzzR,
-                           float* const* output, int numOutputChannels,
-                           int start, int length) noexcept
+void MasterChain::process (float* dryL, float* dryR, const float* wiresL, const float* wiresR, const float* buzzL,
+                           const float* buzzR, float* const* output, int numOutputChannels, int start,
+                           int length) noexcept
 {
     const bool shapeTransients = transientAttack != 0.0f || transientSustain != 0.0f;
 
@@ -229,16 +227,16 @@ void MasterChain::process (float* dryL, float* dryR,
 
         if (shapeTransients)
         {
-            const float r = std::clamp (fastFollower / std::max (kSlowFollowerFloor, slowFollower) - 1.0f,
-                                        0.0f, kMaxTransientRatio);
+            const float r = std::clamp (fastFollower / std::max (kSlowFollowerFloor, slowFollower) - 1.0f, 0.0f,
+                                        kMaxTransientRatio);
             const float t = r * 0.25f; // 0 in the tail .. 1 on a sharp onset
-            const float gain = (1.0f + transientSustain / 100.0f * (1.0f - t))
-                             * (1.0f + 2.0f * transientAttack / 100.0f * t);
+            const float gain =
+                (1.0f + transientSustain / 100.0f * (1.0f - t)) * (1.0f + 2.0f * transientAttack / 100.0f * t);
             L *= gain;
             R *= gain;
         }
 
-        if (! eqBypass)
+        if (!eqBypass)
         {
             L = peakL.step (highShelfL.step (lowShelfL.step (L)));
             R = peakR.step (highShelfR.step (lowShelfR.step (R)));

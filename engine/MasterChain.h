@@ -64,16 +64,16 @@ struct PreDelayLine
 // The per-chunk master settings, in the parameters' own units.
 struct MasterParams
 {
-    float drive = 0.0f;          // 0..100 %
-    float transAttack = 0.0f;    // -100..100 %
-    float transSustain = 0.0f;   // -100..100 %
-    float tilt = 0.0f;           // dB; positive raises the lows, lowers the highs
+    float drive = 0.0f;           // 0..100 %
+    float transAttack = 0.0f;     // -100..100 %
+    float transSustain = 0.0f;    // -100..100 %
+    float tilt = 0.0f;            // dB; positive raises the lows, lowers the highs
     float presenceFreq = 3500.0f; // Hz
-    float presenceGain = 0.0f;   // dB
-    float roomSize = 0.35f;      // 0..1
-    float preDelayMs = 8.0f;     // ms
-    float roomMix = 0.0f;        // 0..100 %
-    float outLevel = 0.0f;       // dB
+    float presenceGain = 0.0f;    // dB
+    float roomSize = 0.35f;       // 0..1
+    float preDelayMs = 8.0f;      // ms
+    float roomMix = 0.0f;         // 0..100 %
+    float outLevel = 0.0f;        // dB
 };
 
 // Sums the dry, wires and buzz buses and runs the mix through drive,
@@ -92,11 +92,8 @@ struct MasterChain
     // Processes [0, length) of the buses (length <= the prepared block size).
     // The dry bus is overwritten with the processed mix. Output channels 0
     // and 1 (at most two) receive samples start .. start + length - 1.
-    void process (float* dryL, float* dryR,
-                  const float* wiresL, const float* wiresR,
-                  const float* buzzL, const float* buzzR,
-                  float* const* output, int numOutputChannels,
-                  int start, int length) noexcept;
+    void process (float* dryL, float* dryR, const float* wiresL, const float* wiresR, const float* buzzL,
+                  const float* buzzR, float* const* output, int numOutputChannels, int start, int length) noexcept;
 
     // Drive
     float driveMix = 0.0f;
@@ -119,7 +116,7 @@ struct MasterChain
     PreDelayLine preDelay;
     std::vector<float> reverbL, reverbR;
     int preDelayFrames = 0;
-    float roomMix = 0.0f;   // 0..1
+    float roomMix = 0.0f; // 0..1
     float outGain = 1.0f;
 };
 } // namespace kv

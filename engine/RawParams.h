@@ -102,7 +102,7 @@ enum class RawParam : int
 #define KV_RAW_PARAM_ENUMERATOR(name, id) name,
     KV_RAW_PARAMS (KV_RAW_PARAM_ENUMERATOR)
 #undef KV_RAW_PARAM_ENUMERATOR
-    count
+        count
 };
 
 constexpr int kNumRawParams = static_cast<int> (RawParam::count);

@@ -12,7 +12,7 @@ namespace
 constexpr float kOpenLowPassHz = 18000.0f;
 constexpr float kDarkestRatio = 0.044444446f; // 800 / 18000
 constexpr float kOpenHighPassHz = 20.0f;
-constexpr float kThinnestRatio = 60.0f;       // 1200 / 20
+constexpr float kThinnestRatio = 60.0f; // 1200 / 20
 constexpr float kLowPassInUseBelowHz = 17000.0f;
 constexpr float kHighPassInUseAboveHz = 25.0f;
 } // namespace
@@ -35,7 +35,7 @@ SampleItem makeSampleItem (const VoiceParams& p, const SampleData* data) noexcep
 
 void SamplePlayer::start (const SampleItem& item, const SampleData* sample, double engineSampleRate) noexcept
 {
-    if (sample == nullptr || ! sample->playable())
+    if (sample == nullptr || !sample->playable())
     {
         playing = false;
         data = nullptr;
@@ -49,7 +49,7 @@ void SamplePlayer::start (const SampleItem& item, const SampleData* sample, doub
     rightChannel = sample->channel (sample->numChannels >= 2 ? 1 : 0);
 
     rate = std::pow (2.0, ((double) item.pitch * 100.0 + (double) item.cents) / 1200.0)
-         * (sample->sampleRate / engineSampleRate);
+           * (sample->sampleRate / engineSampleRate);
 
     const double startFrames = item.startMs * 0.001 * engineSampleRate;
     reverse = item.reverse;

@@ -53,7 +53,7 @@ struct SamplePlayer
     void next (float& left, float& right) noexcept
     {
         left = right = 0.0f;
-        if (! playing)
+        if (!playing)
             return;
 
         const int frames = data->numSamples;
@@ -94,16 +94,16 @@ struct SamplePlayer
         left = e * sl * levelGain;
         right = e * sr * levelGain;
 
-        if (! envelope.attacking && envelope.value <= 0.0f)
+        if (!envelope.attacking && envelope.value <= 0.0f)
             playing = false;
     }
 
     static float catmullRom (float y0, float y1, float y2, float y3, float d) noexcept
     {
-        return (((1.5f * y1 - 0.5f * y0 - 1.5f * y2 + 0.5f * y3) * d
-                 + (y0 - 2.5f * y1 + 2.0f * y2 - 0.5f * y3)) * d
-                + 0.5f * (y2 - y0)) * d
-             + y1;
+        return (((1.5f * y1 - 0.5f * y0 - 1.5f * y2 + 0.5f * y3) * d + (y0 - 2.5f * y1 + 2.0f * y2 - 0.5f * y3)) * d
+                + 0.5f * (y2 - y0))
+                   * d
+               + y1;
     }
 };
 } // namespace kv

@@ -11,18 +11,17 @@ namespace
 {
 // How strongly the overall flux amount drives each axis when it is not set
 // by hand (pitch, decay, tone, level, attack, pan, timing, wires).
-constexpr std::array<float, kNumAxes> kAxisWeights { 0.55f, 0.4f, 0.55f, 0.9f,
-                                                     0.35f, 0.3f, 1.0f, 0.85f };
+constexpr std::array<float, kNumAxes> kAxisWeights { 0.55f, 0.4f, 0.55f, 0.9f, 0.35f, 0.3f, 1.0f, 0.85f };
 
 // Full-depth ranges of the axes.
 constexpr float kPitchRangeCents = 150.0f;
-constexpr float kDecayRange = 0.25f;      // decay x (1 +/- 0.25)
+constexpr float kDecayRange = 0.25f; // decay x (1 +/- 0.25)
 constexpr float kToneRange = 0.3f;
 constexpr float kLevelRangeDb = 4.0f;
 constexpr float kAttackRangeMs = 8.0f;
 constexpr float kPanRange = 0.5f;
 constexpr float kTimingRangeMs = 12.0f;
-constexpr float kWiresRange = 0.3f;       // wires gain x (1 +/- 0.3)
+constexpr float kWiresRange = 0.3f; // wires gain x (1 +/- 0.3)
 
 // Full wear: 60 cents flat, 0.35 darker, 20 % shorter, wires +4 dB, buzz +30 %.
 constexpr float kWearPitchCents = -60.0f;
@@ -60,7 +59,7 @@ enum HitDrawSlot : int
 };
 
 constexpr float kMinDecayMs = 0.05f;
-constexpr int kCentreNote = 38;  // plays at the written pitch under key tracking
+constexpr int kCentreNote = 38; // plays at the written pitch under key tracking
 constexpr float kPi = 3.14159265358979323846f;
 
 inline std::uint32_t asUnsigned (std::int32_t v) noexcept
@@ -69,8 +68,7 @@ inline std::uint32_t asUnsigned (std::int32_t v) noexcept
 }
 } // namespace
 
-std::array<float, kNumAxes> computeFluxDepths (float amount,
-                                               const std::array<float, kNumAxes>& axisValues,
+std::array<float, kNumAxes> computeFluxDepths (float amount, const std::array<float, kNumAxes>& axisValues,
                                                const std::array<bool, kNumAxes>& manual) noexcept
 {
     std::array<float, kNumAxes> depths {};
@@ -104,9 +102,7 @@ WearTerms computeWear (float wearAmount, float wearSpan, float barPosition) noex
 {
     // How worn the head is here, 0 (new) to the wear amount: it wears
     // evenly over the span, then stays worn. Before the song start it is new.
-    const float worn = barPosition < 0.0f
-                           ? 0.0f
-                           : std::clamp (barPosition / wearSpan, 0.0f, 1.0f) * wearAmount;
+    const float worn = barPosition < 0.0f ? 0.0f : std::clamp (barPosition / wearSpan, 0.0f, 1.0f) * wearAmount;
 
     WearTerms w;
     w.pitchCents = kWearPitchCents * worn;
@@ -117,8 +113,7 @@ WearTerms computeWear (float wearAmount, float wearSpan, float barPosition) noex
     return w;
 }
 
-VelocityTerms computeVelocityTerms (float velocity, float curve,
-                                    float velToTone, float velToWires) noexcept
+VelocityTerms computeVelocityTerms (float velocity, float curve, float velToTone, float velToWires) noexcept
 {
     // Exponent 2 (curve 0) gives v^2, 1 (curve 0.5) gives v, 0.5 (curve 1) gives sqrt v.
     const float exponent = 2.0f * std::pow (0.25f, curve);
@@ -138,13 +133,13 @@ void applyVelocityTerms (VariationGenerator& generator, const VelocityTerms& ter
     generator.velocityWires = terms.wires;
 }
 
-KeyedHit makeHitKey (int repeatMode, bool hostSync, double beatPosition, int beatsPerBar,
-                     int note, std::uint32_t& hitCounter, float chunkBarPosition) noexcept
+KeyedHit makeHitKey (int repeatMode, bool hostSync, double beatPosition, int beatsPerBar, int note,
+                     std::uint32_t& hitCounter, float chunkBarPosition) noexcept
 {
     KeyedHit hit;
     hit.key.note = note;
 
-    if (! hostSync)
+    if (!hostSync)
     {
         // Without a song position every hit is keyed by the counter alone.
         hit.key.counter = static_cast<std::int32_t> (hitCounter++);
@@ -154,8 +149,7 @@ KeyedHit makeHitKey (int repeatMode, bool hostSync, double beatPosition, int bea
 
     const double beatsInBar = (double) beatsPerBar;
     const auto barIndex = static_cast<std::int32_t> (std::floor (beatPosition / beatsInBar));
-    const long rawStep = std::lround ((beatPosition - (double) (barIndex * beatsPerBar))
-                                      * (double) kStepsPerQuarter);
+    const long rawStep = std::lround ((beatPosition - (double) (barIndex * beatsPerBar)) * (double) kStepsPerQuarter);
     const long lastStep = (long) kStepsPerQuarter * beatsPerBar - 1;
 
     hit.key.step = static_cast<std::int32_t> (std::clamp (rawStep, 0L, lastStep));
@@ -204,8 +198,7 @@ float hitDraw (std::uint64_t hitHash, int k) noexcept
     return unitFromMix (splitMix (hitHash + (std::uint64_t) k * kGoldenGamma));
 }
 
-HitVariation makeHitVariation (const VariationGenerator& generator, const HitKey& key,
-                               std::uint32_t seed) noexcept
+HitVariation makeHitVariation (const VariationGenerator& generator, const HitKey& key, std::uint32_t seed) noexcept
 {
     const std::uint64_t h = hashHit (key, seed);
 
@@ -243,8 +236,8 @@ HitVariation makeHitVariation (const VariationGenerator& generator, const HitKey
     v.seed = h;
 
     // What the flux bars show: each axis's deviation as a share of its range.
-    v.display = { pitchDraw * depth[kAxisPitch], decayDraw * depth[kAxisDecay], toneDraw * depth[kAxisTone],
-                  levelDraw * depth[kAxisLevel], attackDraw * depth[kAxisAttack], panDraw * depth[kAxisPan],
+    v.display = { pitchDraw * depth[kAxisPitch],   decayDraw * depth[kAxisDecay],   toneDraw * depth[kAxisTone],
+                  levelDraw * depth[kAxisLevel],   attackDraw * depth[kAxisAttack], panDraw * depth[kAxisPan],
                   timingDraw * depth[kAxisTiming], wiresDraw * depth[kAxisWires] };
     return v;
 }

@@ -10,32 +10,32 @@ namespace kv
 // How far the simulated head has worn at one point of the song.
 struct WearTerms
 {
-    float pitchCents = 0.0f;   // the head sags flat
-    float tone = 0.0f;         // and grows darker
-    float decayFactor = 1.0f;  // and shorter
-    float wiresDb = 0.0f;      // while the wires grow louder
-    float buzzFactor = 1.0f;   // and buzz more
+    float pitchCents = 0.0f;  // the head sags flat
+    float tone = 0.0f;        // and grows darker
+    float decayFactor = 1.0f; // and shorter
+    float wiresDb = 0.0f;     // while the wires grow louder
+    float buzzFactor = 1.0f;  // and buzz more
 };
 
 // What the note velocity does to a hit.
 struct VelocityTerms
 {
-    float tone = 0.0f;     // offset on the 0..1 tone scales
-    float levelDb = 0.0f;  // hit level
-    float wires = 1.0f;    // wires-gain multiplier
-    float curved = 1.0f;   // the velocity after the curve
+    float tone = 0.0f;    // offset on the 0..1 tone scales
+    float levelDb = 0.0f; // hit level
+    float wires = 1.0f;   // wires-gain multiplier
+    float curved = 1.0f;  // the velocity after the curve
 };
 
 // Per-chunk and per-hit inputs of makeHitVariation.
 struct VariationGenerator
 {
-    double sampleRate = 44100.0;  // for the timing offset
+    double sampleRate = 44100.0; // for the timing offset
     float velocityTone = 0.0f;
-    float velocityLevel = 0.0f;   // dB
+    float velocityLevel = 0.0f; // dB
     float velocityWires = 1.0f;
-    std::array<float, kNumAxes> depths {};  // 0..1, axis order
+    std::array<float, kNumAxes> depths {}; // 0..1, axis order
     WearTerms wear {};
-    bool liveTiming = false;      // LIVE: the timing variation only delays
+    bool liveTiming = false; // LIVE: the timing variation only delays
 };
 
 // A hit key together with the bar position its wear is computed for.
@@ -54,8 +54,7 @@ constexpr int kAuditionNote = 38;
 
 // Depth of each axis (0..1) from the overall amount, the axis values and
 // their manual switches, all amounts on 0..100. Pure: the editor calls it too.
-std::array<float, kNumAxes> computeFluxDepths (float amount,
-                                               const std::array<float, kNumAxes>& axisValues,
+std::array<float, kNumAxes> computeFluxDepths (float amount, const std::array<float, kNumAxes>& axisValues,
                                                const std::array<bool, kNumAxes>& manual) noexcept;
 
 // `wear` (percent) to a wear amount on 0..1.
@@ -66,8 +65,7 @@ float wearSpanFromParam (float spanBars) noexcept;
 WearTerms computeWear (float wearAmount, float wearSpan, float barPosition) noexcept;
 
 // velocity on 0..1 (MIDI velocity / 127), curve on 0..1, the two amounts on 0..100.
-VelocityTerms computeVelocityTerms (float velocity, float curve,
-                                    float velToTone, float velToWires) noexcept;
+VelocityTerms computeVelocityTerms (float velocity, float curve, float velToTone, float velToWires) noexcept;
 
 // Copies the velocity terms of the next hit into the generator.
 void applyVelocityTerms (VariationGenerator& generator, const VelocityTerms& terms) noexcept;
@@ -75,8 +73,8 @@ void applyVelocityTerms (VariationGenerator& generator, const VelocityTerms& ter
 // The key and bar position of a MIDI hit. Modes that key by counter take
 // the current hitCounter and advance it. When the host is not playing with a
 // beat position the hit takes the chunk's bar position.
-KeyedHit makeHitKey (int repeatMode, bool hostSync, double beatPosition, int beatsPerBar,
-                     int note, std::uint32_t& hitCounter, float chunkBarPosition) noexcept;
+KeyedHit makeHitKey (int repeatMode, bool hostSync, double beatPosition, int beatsPerBar, int note,
+                     std::uint32_t& hitCounter, float chunkBarPosition) noexcept;
 
 // The key of an audition hit; takes and advances hitCounter.
 HitKey auditionKey (std::uint32_t& hitCounter) noexcept;
@@ -90,9 +88,7 @@ std::uint64_t hashHit (const HitKey& key, std::uint32_t seed) noexcept;
 // The k-th uniform draw (k = 1..9) of a hit, on [0, 1).
 float hitDraw (std::uint64_t hitHash, int k) noexcept;
 
-HitVariation makeHitVariation (const VariationGenerator& generator, const HitKey& key,
-                               std::uint32_t seed) noexcept;
+HitVariation makeHitVariation (const VariationGenerator& generator, const HitKey& key, std::uint32_t seed) noexcept;
 
-VoiceParams makeVoiceParams (const LayerSnapshot& snapshot, const HitVariation& variation,
-                             int note) noexcept;
+VoiceParams makeVoiceParams (const LayerSnapshot& snapshot, const HitVariation& variation, int note) noexcept;
 } // namespace kv

@@ -9,7 +9,7 @@ void applyFactoryPreset (juce::AudioProcessorValueTreeState& state, int index)
 
     for (auto* p : state.processor.getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
-            if (! ranged->paramID.startsWith (kSampleParameterPrefix))
+            if (!ranged->paramID.startsWith (kSampleParameterPrefix))
                 ranged->setValueNotifyingHost (ranged->getDefaultValue());
 
     for (int i = 0; i < row.numValues; ++i)

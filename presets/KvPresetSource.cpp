@@ -55,14 +55,16 @@ bool isControlCharacter (juce::juce_wchar c)
 }
 } // namespace
 
-KvPresetSource::KvPresetSource (juce::AudioProcessorValueTreeState& s) : state (s) {}
+KvPresetSource::KvPresetSource (juce::AudioProcessorValueTreeState& s) : state (s)
+{
+}
 
 juce::File KvPresetSource::getUserPresetFolder()
 {
     auto folder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
                       .getChildFile ("Kestrivane")
                       .getChildFile ("Presets");
-    if (! folder.isDirectory())
+    if (!folder.isDirectory())
         folder.createDirectory();
     return folder;
 }
@@ -72,7 +74,7 @@ bool KvPresetSource::isAcceptablePresetName (const juce::String& name)
     if (name.isEmpty() || name.containsAnyOf ("/\\:") || name.contains (".."))
         return false;
 
-    for (auto p = name.getCharPointer(); ! p.isEmpty(); ++p)
+    for (auto p = name.getCharPointer(); !p.isEmpty(); ++p)
         if (isControlCharacter (*p))
             return false;
 
@@ -81,13 +83,13 @@ bool KvPresetSource::isAcceptablePresetName (const juce::String& name)
 
     // The extension replaces the text from the last dot: ".take2" would leave
     // a file with no name at all.
-    return ! name.containsChar ('.') || name.upToLastOccurrenceOf (".", false, false).isNotEmpty();
+    return !name.containsChar ('.') || name.upToLastOccurrenceOf (".", false, false).isNotEmpty();
 }
 
 //==============================================================================
 void KvPresetSource::rescanIfNeeded()
 {
-    if (! needsRescan)
+    if (!needsRescan)
         return;
 
     needsRescan = false;
@@ -138,7 +140,10 @@ int KvPresetSource::getNumPresets()
     return kFactoryCount + userFiles.size();
 }
 
-int KvPresetSource::getNumFactoryPresets() { return kFactoryCount; }
+int KvPresetSource::getNumFactoryPresets()
+{
+    return kFactoryCount;
+}
 
 int KvPresetSource::getCurrentIndex()
 {
@@ -186,7 +191,10 @@ juce::String KvPresetSource::getCurrentName()
     return "INIT";
 }
 
-bool KvPresetSource::isFactoryPreset (int index) { return (unsigned int) index < (unsigned int) kFactoryCount; }
+bool KvPresetSource::isFactoryPreset (int index)
+{
+    return (unsigned int) index < (unsigned int) kFactoryCount;
+}
 
 void KvPresetSource::loadPrevious()
 {
@@ -234,15 +242,15 @@ void KvPresetSource::loadPreset (int index)
 
 bool KvPresetSource::saveUserPreset (const juce::String& name)
 {
-    if (! isAcceptablePresetName (name))
+    if (!isAcceptablePresetName (name))
         return false;
 
     const auto folder = getUserPresetFolder();
     const auto target = folder.getChildFile (name).withFileExtension (kExtension);
-    if (! folder.isDirectory() || target.getParentDirectory() != folder)
+    if (!folder.isDirectory() || target.getParentDirectory() != folder)
         return false;
 
-    if (! exportToFile (target))
+    if (!exportToFile (target))
         return false;
 
     setCurrentFile (target.getFullPathName());
@@ -267,16 +275,16 @@ bool KvPresetSource::deleteCurrent()
         return false;
 
     const auto file = fileFromPath (presetFileInState());
-    if (file == juce::File() || ! file.existsAsFile())
+    if (file == juce::File() || !file.existsAsFile())
         return false;
 
     // The path arrives with the host project, which anyone can hand over:
     // delete only a file that really is one of our presets.
     juce::ValueTree preset;
-    if (! kv::readPresetFile (file, state.state.getType(), preset))
+    if (!kv::readPresetFile (file, state.state.getType(), preset))
         return false;
 
-    if (! file.deleteFile())
+    if (!file.deleteFile())
         return false;
 
     state.state.removeProperty (factoryProperty, state.undoManager);
@@ -293,7 +301,7 @@ bool KvPresetSource::isCurrentModified()
 
     if (factory >= 0)
     {
-        if (! isFactoryPreset (factory))
+        if (!isFactoryPreset (factory))
             return false;
 
         const auto& row = kv::factoryPresets()[(size_t) factory];
@@ -310,7 +318,7 @@ bool KvPresetSource::isCurrentModified()
     const auto file = fileFromPath (path);
     const juce::int64 modified = file == juce::File() ? 0 : file.getLastModificationTime().toMilliseconds();
 
-    if (! path.equalsIgnoreCase (comparedPath) || modified != comparedModificationTime)
+    if (!path.equalsIgnoreCase (comparedPath) || modified != comparedModificationTime)
     {
         comparedPath = path;
         comparedModificationTime = modified;
@@ -323,7 +331,8 @@ bool KvPresetSource::isCurrentModified()
             kv::cleanParameterValues (preset, state);
             for (const auto& child : preset)
                 if (child.hasType (kParamElement))
-                    comparedValues[child.getProperty (kIdAttribute).toString()] = (float) child.getProperty (kValueAttribute);
+                    comparedValues[child.getProperty (kIdAttribute).toString()] =
+                        (float) child.getProperty (kValueAttribute);
         }
     }
 
@@ -367,9 +376,15 @@ bool KvPresetSource::parametersDiffer (const ValueMap& expected, bool ignoreMiss
 }
 
 //==============================================================================
-bool KvPresetSource::supportsFiles() { return true; }
+bool KvPresetSource::supportsFiles()
+{
+    return true;
+}
 
-juce::String KvPresetSource::getFileWildcard() { return "*" + kExtension; }
+juce::String KvPresetSource::getFileWildcard()
+{
+    return "*" + kExtension;
+}
 
 bool KvPresetSource::exportToFile (const juce::File& file)
 {
@@ -402,7 +417,7 @@ bool KvPresetSource::exportToFile (const juce::File& file)
     juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
     {
         juce::FileOutputStream out (temporary.getFile(), kExportBufferSize);
-        if (! out.openedOk() || ! out.write (bytes.data(), bytes.size()))
+        if (!out.openedOk() || !out.write (bytes.data(), bytes.size()))
             return false;
         out.flush();
         if (out.getStatus().failed())
@@ -414,7 +429,7 @@ bool KvPresetSource::exportToFile (const juce::File& file)
 bool KvPresetSource::importFromFile (const juce::File& file)
 {
     juce::ValueTree loaded;
-    if (! kv::readPresetFile (file, state.state.getType(), loaded))
+    if (!kv::readPresetFile (file, state.state.getType(), loaded))
         return false;
 
     // Anyone holding the plug-in can seal a file: its values are held to what
@@ -427,4 +442,7 @@ bool KvPresetSource::importFromFile (const juce::File& file)
     return true;
 }
 
-void KvPresetSource::rescanUserPresets() { needsRescan = true; }
+void KvPresetSource::rescanUserPresets()
+{
+    needsRescan = true;
+}

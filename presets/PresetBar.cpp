@@ -11,23 +11,23 @@ namespace
 {
 namespace BarColours
 {
-    constexpr juce::uint32 accent        = 0xff378add;
-    constexpr juce::uint32 text          = 0xffeef4fb;
-    constexpr juce::uint32 dimSlate      = 0xff4a6070;
-    constexpr juce::uint32 lcdBody       = 0xff080809;
-    constexpr juce::uint32 badgeFill     = 0x29378add;
-    constexpr juce::uint32 lcdDivider    = 0xff2a2a34;
-    constexpr juce::uint32 chevronBase   = 0xff2a2a34;
-    constexpr juce::uint32 fieldOutline  = 0xa6378add;
-    constexpr juce::uint32 fieldHighlight = 0x4c378add;
-    constexpr juce::uint32 warningRed    = 0xffe04848;
-    constexpr juce::uint32 stampTop      = 0xff1e1e26;
-    constexpr juce::uint32 stampBottom   = 0xff111114;
-    constexpr juce::uint32 menuBackground = 0xff09090a;
-    constexpr juce::uint32 menuHighlight = 0x38378add;
-    constexpr juce::uint32 menuBorder    = 0xa6378add;
-    constexpr juce::uint32 headerFill    = 0x1f378add;
-}
+constexpr juce::uint32 accent = 0xff378add;
+constexpr juce::uint32 text = 0xffeef4fb;
+constexpr juce::uint32 dimSlate = 0xff4a6070;
+constexpr juce::uint32 lcdBody = 0xff080809;
+constexpr juce::uint32 badgeFill = 0x29378add;
+constexpr juce::uint32 lcdDivider = 0xff2a2a34;
+constexpr juce::uint32 chevronBase = 0xff2a2a34;
+constexpr juce::uint32 fieldOutline = 0xa6378add;
+constexpr juce::uint32 fieldHighlight = 0x4c378add;
+constexpr juce::uint32 warningRed = 0xffe04848;
+constexpr juce::uint32 stampTop = 0xff1e1e26;
+constexpr juce::uint32 stampBottom = 0xff111114;
+constexpr juce::uint32 menuBackground = 0xff09090a;
+constexpr juce::uint32 menuHighlight = 0x38378add;
+constexpr juce::uint32 menuBorder = 0xa6378add;
+constexpr juce::uint32 headerFill = 0x1f378add;
+} // namespace BarColours
 
 // The controls sit in one row: chevrons 22 wide, the stamps 50, with these
 // gaps; everything is packed against the right edge.
@@ -44,16 +44,25 @@ constexpr int kMenuItemHeight = 22;
 
 const juce::String kNoPresetLabel { "---" };
 
-juce::String twoDigits (int number) { return juce::String (number).paddedLeft ('0', 2); }
+juce::String twoDigits (int number)
+{
+    return juce::String (number).paddedLeft ('0', 2);
+}
 
-juce::Colour opaque (juce::uint32 rgb) { return juce::Colour (0xff000000 | rgb); }
+juce::Colour opaque (juce::uint32 rgb)
+{
+    return juce::Colour (0xff000000 | rgb);
+}
 
-juce::File documentsFolder() { return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory); }
+juce::File documentsFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+}
 
 // The extension a wildcard such as "*.kestrivane" asks for, or empty.
 juce::String extensionOf (const juce::String& wildcard)
 {
-    if (! wildcard.startsWith ("*.") || wildcard.containsAnyOf (";, ") || wildcard.substring (1).containsChar ('*'))
+    if (!wildcard.startsWith ("*.") || wildcard.containsAnyOf (";, ") || wildcard.substring (1).containsChar ('*'))
         return {};
     return wildcard.substring (1);
 }
@@ -109,7 +118,7 @@ PresetBar::PresetBar (PresetSource* presetSource) : source (presetSource)
     // Focus loss arrives as a posted message: by then the field may have been
     // reopened and focused again, and must then stay open.
     nameField.onFocusLost = [this] {
-        if (! nameField.hasKeyboardFocus (true))
+        if (!nameField.hasKeyboardFocus (true))
             finishNaming (false);
     };
 
@@ -134,7 +143,7 @@ bool PresetBar::currentIsFactory()
 
 void PresetBar::refresh()
 {
-    deleteButton.setEnabled (! currentIsFactory());
+    deleteButton.setEnabled (!currentIsFactory());
     // A preset just loaded must not show the previous one's mark until the
     // next timer tick.
     modified = source->isCurrentModified();
@@ -151,7 +160,9 @@ void PresetBar::timerCallback()
     }
 }
 
-void PresetBar::paint (juce::Graphics&) {}
+void PresetBar::paint (juce::Graphics&)
+{
+}
 
 void PresetBar::resized()
 {
@@ -305,7 +316,7 @@ void PresetBar::finishNaming (bool save)
 {
     // Return hides the field, which takes its focus away: the focus loss
     // that follows finds the naming already finished.
-    if (! nameField.isVisible())
+    if (!nameField.isVisible())
         return;
 
     const auto name = nameField.getText().trim();
@@ -328,7 +339,7 @@ void PresetBar::askToDelete()
     message.setText ("DELETE  \"" + displayName() + "\"  ?", juce::dontSendNotification);
 
     for (auto* child : std::initializer_list<juce::Component*> { &previousButton, &display, &nextButton, &saveButton,
-                                                                  &deleteButton, &nameField })
+                                                                 &deleteButton, &nameField })
         child->setVisible (false);
     for (auto* child : std::initializer_list<juce::Component*> { &message, &yesButton, &noButton })
         child->setVisible (true);
@@ -336,20 +347,23 @@ void PresetBar::askToDelete()
 
 void PresetBar::confirmDelete()
 {
-    if (source->getCurrentIndex() == indexToDelete && source->getCurrentName() == nameToDelete && ! currentIsFactory())
+    if (source->getCurrentIndex() == indexToDelete && source->getCurrentName() == nameToDelete && !currentIsFactory())
         source->deleteCurrent();
 
     showNormalView();
 }
 
-void PresetBar::cancelDelete() { showNormalView(); }
+void PresetBar::cancelDelete()
+{
+    showNormalView();
+}
 
 void PresetBar::showNormalView()
 {
     for (auto* child : std::initializer_list<juce::Component*> { &message, &yesButton, &noButton })
         child->setVisible (false);
-    for (auto* child : std::initializer_list<juce::Component*> { &previousButton, &display, &nextButton, &saveButton,
-                                                                  &deleteButton })
+    for (auto* child :
+         std::initializer_list<juce::Component*> { &previousButton, &display, &nextButton, &saveButton, &deleteButton })
         child->setVisible (true);
 
     refresh();
@@ -365,7 +379,7 @@ void PresetBar::launchExport()
     // The suggested name carries the preset extension, so an export kept as
     // suggested shows up in the import dialog; a chosen name is used as it is.
     const auto extension = extensionOf (source->getFileWildcard());
-    if (extension.isNotEmpty() && ! fileName.endsWithIgnoreCase (extension))
+    if (extension.isNotEmpty() && !fileName.endsWithIgnoreCase (extension))
         fileName += extension;
 
     chooser = std::make_unique<juce::FileChooser> ("Export preset", documentsFolder().getChildFile (fileName),
@@ -468,7 +482,8 @@ void PresetBar::LcdDisplay::paint (juce::Graphics& g)
 
     if (bar.modified)
     {
-        const float markX = juce::jmin (nameBox.getRight(), nameBox.getX() + nameFont.getStringWidthFloat (name) + 4.0f);
+        const float markX =
+            juce::jmin (nameBox.getRight(), nameBox.getX() + nameFont.getStringWidthFloat (name) + 4.0f);
         g.setColour (juce::Colour (BarColours::accent));
         g.setFont (LarkspireTheme::uiBoldFont (18.0f));
         g.drawText ("*", juce::Rectangle<float> (markX, 2.0f, markWidth, h), juce::Justification::centredLeft, false);
@@ -487,7 +502,10 @@ void PresetBar::LcdDisplay::mouseExit (const juce::MouseEvent&)
     repaint();
 }
 
-void PresetBar::LcdDisplay::mouseDown (const juce::MouseEvent&) { bar.showMenu(); }
+void PresetBar::LcdDisplay::mouseDown (const juce::MouseEvent&)
+{
+    bar.showMenu();
+}
 
 bool PresetBar::LcdDisplay::keyPressed (const juce::KeyPress& key)
 {
@@ -503,12 +521,20 @@ bool PresetBar::LcdDisplay::keyPressed (const juce::KeyPress& key)
     return true;
 }
 
-void PresetBar::LcdDisplay::focusGained (FocusChangeType) { repaint(); }
+void PresetBar::LcdDisplay::focusGained (FocusChangeType)
+{
+    repaint();
+}
 
-void PresetBar::LcdDisplay::focusLost (FocusChangeType) { repaint(); }
+void PresetBar::LcdDisplay::focusLost (FocusChangeType)
+{
+    repaint();
+}
 
 //==============================================================================
-PresetBar::ChevronButton::ChevronButton (const juce::String& labelText) : juce::Button (labelText), label (labelText) {}
+PresetBar::ChevronButton::ChevronButton (const juce::String& labelText) : juce::Button (labelText), label (labelText)
+{
+}
 
 void PresetBar::ChevronButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
@@ -552,13 +578,13 @@ void PresetBar::StampButton::paintButton (juce::Graphics& g, bool highlighted, b
         juce::uint32 ink, text;
     };
     static constexpr Inks byKind[] = {
-        { 0x378add, BarColours::text },  // save
-        { 0xe8c03d, 0xffe8c03d },     // delete
+        { 0x378add, BarColours::text },       // save
+        { 0xe8c03d, 0xffe8c03d },             // delete
         { 0xe04848, BarColours::warningRed }, // confirm
-        { 0x4a6070, BarColours::text },  // cancel
+        { 0x4a6070, BarColours::text },       // cancel
     };
     auto inks = byKind[juce::jlimit (0, 3, kind)];
-    if (! enabled && kind <= 1)
+    if (!enabled && kind <= 1)
         inks = { 0x4a6070, BarColours::dimSlate };
 
     const auto top = juce::Colour (down ? BarColours::stampBottom : BarColours::stampTop);
@@ -569,7 +595,8 @@ void PresetBar::StampButton::paintButton (juce::Graphics& g, bool highlighted, b
     // The ink band: thinner while pressed, as if the stamp were pushed in.
     const float band = down ? 2.0f : 3.0f;
     g.setColour (opaque (inks.ink).withAlpha (highlighted ? 1.0f : 0.85f));
-    g.fillRect (juce::Rectangle<float> (1.0f, 0.0f, juce::jmax (w - 2.0f, 0.0f), juce::jmax (juce::jmin (h, band), 0.0f)));
+    g.fillRect (
+        juce::Rectangle<float> (1.0f, 0.0f, juce::jmax (w - 2.0f, 0.0f), juce::jmax (juce::jmin (h, band), 0.0f)));
 
     g.setColour (juce::Colour (BarColours::accent).withAlpha (enabled ? 0.65f : 0.3f));
     g.drawRoundedRectangle (0.5f, 0.5f, juce::jmax (w - 1.0f, 0.0f), juce::jmax (h - 1.0f, 0.0f), cornerRadius, 1.0f);
@@ -604,10 +631,14 @@ void PresetBar::MenuLook::drawPopupMenuSectionHeader (juce::Graphics& g, const j
 
     g.setColour (juce::Colour (BarColours::accent));
     g.setFont (juce::Font (11.0f));
-    g.drawText (sectionName, juce::Rectangle<int> (area.getX() + 8, area.getY(), juce::jmax (area.getWidth() - 16, 0),
-                                                   juce::jmax (area.getHeight(), 0)),
+    g.drawText (sectionName,
+                juce::Rectangle<int> (area.getX() + 8, area.getY(), juce::jmax (area.getWidth() - 16, 0),
+                                      juce::jmax (area.getHeight(), 0)),
                 juce::Justification::centredLeft, true);
 }
 
-juce::Font PresetBar::MenuLook::getPopupMenuFont() { return juce::Font (13.0f); }
+juce::Font PresetBar::MenuLook::getPopupMenuFont()
+{
+    return juce::Font (13.0f);
+}
 } // namespace larkspire

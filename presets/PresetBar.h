@@ -18,8 +18,7 @@ namespace larkspire
 // covers the display) and confirming (the deletion question with YES and NO).
 // Each child carries a component ID ("display", "previous", "next", "save",
 // "delete", "yes", "no", "name", "message").
-class PresetBar : public juce::Component,
-                  public juce::Timer
+class PresetBar : public juce::Component, public juce::Timer
 {
 public:
     // The source is not owned and must outlive the bar.
@@ -70,14 +69,19 @@ public:
     // Whether the display currently marks the preset as modified.
     bool isShowingModified() const noexcept { return modified; }
 
-    enum class View { normal, naming, confirming };
+    enum class View
+    {
+        normal,
+        naming,
+        confirming
+    };
     View getView() const;
 
     // Item IDs of the preset menu.
     static constexpr int firstUserItemId = 1001;
-    static constexpr int lastUserItemId  = 1999;
-    static constexpr int exportItemId    = 2001;
-    static constexpr int importItemId    = 2002;
+    static constexpr int lastUserItemId = 1999;
+    static constexpr int exportItemId = 2001;
+    static constexpr int importItemId = 2002;
 
     //==========================================================================
     // Shows the index and the name; a click or Return opens the menu, the

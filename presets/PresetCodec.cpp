@@ -77,7 +77,7 @@ Bytes gzipText (const juce::String& text)
                                                juce::GZIPCompressorOutputStream::windowBitsGZIP);
         const auto* utf8 = text.toRawUTF8();
         const std::uint8_t terminator = 0; // readers stop at the first zero byte
-        if (! gzip.write (utf8, text.getNumBytesAsUTF8()) || ! gzip.write (&terminator, 1))
+        if (!gzip.write (utf8, text.getNumBytesAsUTF8()) || !gzip.write (&terminator, 1))
             return {};
         gzip.flush(); // finishes the gzip stream
     }
@@ -131,7 +131,7 @@ bool readWholeFile (const juce::File& file, Bytes& out)
         return false;
 
     juce::FileInputStream in (file);
-    if (! in.openedOk())
+    if (!in.openedOk())
         return false;
 
     Bytes bytes ((std::size_t) size);
@@ -149,13 +149,13 @@ void assemblePresetKey (PresetKey& key) noexcept
     constexpr std::size_t quarterSize = 8;
     for (std::size_t q = 0; q < 4; ++q)
         for (std::size_t i = 0; i < quarterSize; ++i)
-            key[q * quarterSize + i] = (std::uint8_t) (presetKeyTable[kKeyQuarters[q].first + i]
-                                                       ^ presetKeyTable[kKeyQuarters[q].second + i]);
+            key[q * quarterSize + i] =
+                (std::uint8_t) (presetKeyTable[kKeyQuarters[q].first + i] ^ presetKeyTable[kKeyQuarters[q].second + i]);
 }
 
 Bytes sealPresetData (const FormatTag& formatTag, const PresetKey& key, const Bytes& plaintext)
 {
-    if (! sodiumReady())
+    if (!sodiumReady())
         throw std::runtime_error ("sodium_init failed");
 
     Bytes out (plaintext.size() + kPresetContainerOverhead);
@@ -168,10 +168,9 @@ Bytes sealPresetData (const FormatTag& formatTag, const PresetKey& key, const By
     // The combined form writes ciphertext and tag back to back, which is
     // exactly the file's layout after the header.
     unsigned long long sealedLength = 0;
-    crypto_aead_xchacha20poly1305_ietf_encrypt (out.data() + kPresetHeaderSize, &sealedLength,
-                                                plaintext.data(), plaintext.size(),
-                                                out.data(), kPresetHeaderSize,
-                                                nullptr, out.data() + kNonceOffset, key.data());
+    crypto_aead_xchacha20poly1305_ietf_encrypt (out.data() + kPresetHeaderSize, &sealedLength, plaintext.data(),
+                                                plaintext.size(), out.data(), kPresetHeaderSize, nullptr,
+                                                out.data() + kNonceOffset, key.data());
     jassert (sealedLength == plaintext.size() + kPresetAuthTagSize);
     return out;
 }
@@ -188,7 +187,7 @@ int openPresetData (const FormatTag& formatTag, const PresetKey& key, const Byte
     if (input[kVersionOffset] != (kContainerVersion & 0xff) || input[kVersionOffset + 1] != (kContainerVersion >> 8))
         return presetOpenWrongVersion;
 
-    if (! sodiumReady())
+    if (!sodiumReady())
         return presetOpenAuthFailed;
 
     // Decrypt into scratch: the caller's vector stays untouched on failure,
@@ -196,10 +195,9 @@ int openPresetData (const FormatTag& formatTag, const PresetKey& key, const Byte
     const std::size_t sealedLength = input.size() - kPresetHeaderSize;
     Bytes scratch (sealedLength - kPresetAuthTagSize);
     unsigned long long openedLength = 0;
-    const int rc = crypto_aead_xchacha20poly1305_ietf_decrypt (scratch.data(), &openedLength, nullptr,
-                                                               input.data() + kPresetHeaderSize, sealedLength,
-                                                               input.data(), kPresetHeaderSize,
-                                                               input.data() + kNonceOffset, key.data());
+    const int rc = crypto_aead_xchacha20poly1305_ietf_decrypt (
+        scratch.data(), &openedLength, nullptr, input.data() + kPresetHeaderSize, sealedLength, input.data(),
+        kPresetHeaderSize, input.data() + kNonceOffset, key.data());
     if (rc == 0)
         plaintext.assign (scratch.begin(), scratch.begin() + (std::ptrdiff_t) openedLength);
 
@@ -209,7 +207,7 @@ int openPresetData (const FormatTag& formatTag, const PresetKey& key, const Byte
 
 Bytes encodePresetTree (const juce::ValueTree& tree)
 {
-    if (! tree.isValid())
+    if (!tree.isValid())
         return {};
 
     const auto xml = tree.createXml();
@@ -232,11 +230,11 @@ bool readPresetFile (const juce::File& file, const juce::Identifier& expectedTyp
     {
         // Only regular files: a FIFO given the preset extension would block
         // the open (and every rescan) forever.
-        if (file.getFullPathName().isEmpty() || ! file.existsAsFile() || ! isRegularFile (file))
+        if (file.getFullPathName().isEmpty() || !file.existsAsFile() || !isRegularFile (file))
             return false;
 
         Bytes sealed;
-        if (! readWholeFile (file, sealed))
+        if (!readWholeFile (file, sealed))
             return false;
 
         Bytes payload;
@@ -249,7 +247,7 @@ bool readPresetFile (const juce::File& file, const juce::Identifier& expectedTyp
         Bytes text;
         const bool inflated = gunzipText (payload, text);
         sodium_memzero (payload.data(), payload.size());
-        if (! inflated)
+        if (!inflated)
             return false;
 
         // The framework's strings and XML parser trust their UTF-8 and
@@ -260,7 +258,7 @@ bool readPresetFile (const juce::File& file, const juce::Identifier& expectedTyp
             return false;
 
         auto tree = juce::ValueTree::fromXml (*xml);
-        if (! tree.isValid() || tree.getType() != expectedType)
+        if (!tree.isValid() || tree.getType() != expectedType)
             return false;
 
         result = tree;

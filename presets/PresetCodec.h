@@ -37,10 +37,10 @@ constexpr FormatTag kPresetFormatTag { 'K', 'V', 'R', 'N' };
 enum PresetOpenResult : int
 {
     presetOpenOk = 0,
-    presetOpenNotAContainer = 1,   // shorter than the overhead, or magic is not "LKPK"
-    presetOpenWrongFormat = 2,     // format tag differs from the expected one
-    presetOpenWrongVersion = 3,    // version bytes are not 1, 0
-    presetOpenAuthFailed = 4       // altered, truncated, or sealed with another key
+    presetOpenNotAContainer = 1, // shorter than the overhead, or magic is not "LKPK"
+    presetOpenWrongFormat = 2,   // format tag differs from the expected one
+    presetOpenWrongVersion = 3,  // version bytes are not 1, 0
+    presetOpenAuthFailed = 4     // altered, truncated, or sealed with another key
 };
 
 // The table the preset key is assembled from; its value is a build setting

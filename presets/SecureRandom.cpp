@@ -3,14 +3,14 @@
 #include <stdexcept>
 
 #if defined(__linux__)
- #include <cerrno>
- #include <sys/random.h>
+#include <cerrno>
+#include <sys/random.h>
 #elif defined(_WIN32)
- #include <algorithm>
- #include <windows.h>
- #include <bcrypt.h>
+#include <algorithm>
+#include <windows.h>
+#include <bcrypt.h>
 #else
- #error "fillSecureRandom has no operating-system generator for this platform yet"
+#error "fillSecureRandom has no operating-system generator for this platform yet"
 #endif
 
 namespace kv
@@ -37,7 +37,7 @@ void fillSecureRandom (std::uint8_t* dest, std::size_t size)
     while (size > 0)
     {
         const auto chunk = (ULONG) std::min<std::size_t> (size, 0xffffffffu);
-        if (! BCRYPT_SUCCESS (::BCryptGenRandom (nullptr, dest, chunk, BCRYPT_USE_SYSTEM_PREFERRED_RNG)))
+        if (!BCRYPT_SUCCESS (::BCryptGenRandom (nullptr, dest, chunk, BCRYPT_USE_SYSTEM_PREFERRED_RNG)))
             throw std::runtime_error ("BCryptGenRandom failed");
         dest += chunk;
         size -= chunk;

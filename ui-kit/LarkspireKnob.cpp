@@ -6,35 +6,34 @@
 
 namespace
 {
-    juce::String wholeNumber (double value)
-    {
-        // Halves round away from zero, the way people round by hand.
-        return juce::String (static_cast<juce::int64> (std::round (value)));
-    }
-
-    // A whole number when the value is within 0.05 of an integer, else one
-    // decimal; the knob's plain read-out and the value editor's initial text.
-    juce::String plainNumber (double value)
-    {
-        constexpr double integerTolerance = 0.05;
-
-        if (std::abs (value - std::round (value)) <= integerTolerance)
-            return wholeNumber (value);
-
-        return juce::String (value, 1);
-    }
-
-    // Smaller ranges are treated as empty, so a percentage never divides by
-    // (almost) zero.
-    constexpr double emptyRange = 1e-9;
-
-    constexpr float pi = juce::MathConstants<float>::pi;
+juce::String wholeNumber (double value)
+{
+    // Halves round away from zero, the way people round by hand.
+    return juce::String (static_cast<juce::int64> (std::round (value)));
 }
+
+// A whole number when the value is within 0.05 of an integer, else one
+// decimal; the knob's plain read-out and the value editor's initial text.
+juce::String plainNumber (double value)
+{
+    constexpr double integerTolerance = 0.05;
+
+    if (std::abs (value - std::round (value)) <= integerTolerance)
+        return wholeNumber (value);
+
+    return juce::String (value, 1);
+}
+
+// Smaller ranges are treated as empty, so a percentage never divides by
+// (almost) zero.
+constexpr double emptyRange = 1e-9;
+
+constexpr float pi = juce::MathConstants<float>::pi;
+} // namespace
 
 //==============================================================================
 LarkspireKnob::LarkspireKnob (int accentKindToUse, int valueFormatToUse)
-    : juce::Slider (juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox),
-      accentKind (accentKindToUse),
+    : juce::Slider (juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox), accentKind (accentKindToUse),
       valueFormat (valueFormatToUse)
 {
     setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
@@ -54,13 +53,20 @@ juce::Colour LarkspireKnob::getColourForAccentKind (int kind)
 {
     switch (kind)
     {
-        case accentAmber:    return juce::Colour (0xfff5a623);
-        case accentCyan:     return juce::Colour (0xff36d6e7);
-        case accentSlate:    return juce::Colour (0xff94a3b8);
-        case accentViolet:   return juce::Colour (0xffa78bfa);
-        case accentTeal:     return juce::Colour (0xff2dd4bf);
-        case accentDimSlate: return juce::Colour (0xff4a6070);
-        default:             return juce::Colour (0xffc5f536); // lime
+        case accentAmber:
+            return juce::Colour (0xfff5a623);
+        case accentCyan:
+            return juce::Colour (0xff36d6e7);
+        case accentSlate:
+            return juce::Colour (0xff94a3b8);
+        case accentViolet:
+            return juce::Colour (0xffa78bfa);
+        case accentTeal:
+            return juce::Colour (0xff2dd4bf);
+        case accentDimSlate:
+            return juce::Colour (0xff4a6070);
+        default:
+            return juce::Colour (0xffc5f536); // lime
     }
 }
 
@@ -94,12 +100,18 @@ juce::String LarkspireKnob::formatValue (int format, double v, double rangeMin, 
 {
     switch (format)
     {
-        case formatPlain:        return plainNumber (v);
-        case formatMilliseconds: return wholeNumber (v) + " ms";
-        case formatPercent:      return wholeNumber (v) + " %";
-        case formatDecibels:     return (v > 0.0 ? "+" : "") + juce::String (v, 1) + " dB";
-        case formatHertz:        return (v >= 10.0 ? wholeNumber (v) : juce::String (v, 2)) + " Hz";
-        case formatTwoDecimals:  return juce::String (v, 2);
+        case formatPlain:
+            return plainNumber (v);
+        case formatMilliseconds:
+            return wholeNumber (v) + " ms";
+        case formatPercent:
+            return wholeNumber (v) + " %";
+        case formatDecibels:
+            return (v > 0.0 ? "+" : "") + juce::String (v, 1) + " dB";
+        case formatHertz:
+            return (v >= 10.0 ? wholeNumber (v) : juce::String (v, 2)) + " Hz";
+        case formatTwoDecimals:
+            return juce::String (v, 2);
 
         case formatNoteValue:
         {
@@ -138,7 +150,7 @@ void LarkspireKnob::mouseDoubleClick (const juce::MouseEvent&)
 {
     auto* parent = getParentComponent();
 
-    if (editing || ! isEnabled() || parent == nullptr || ! parent->isEnabled())
+    if (editing || !isEnabled() || parent == nullptr || !parent->isEnabled())
         return;
 
     auto editor = std::make_unique<juce::TextEditor>();
@@ -243,7 +255,7 @@ void drawHardwareKnob (juce::Graphics& g, LarkspireKnob& knob, juce::Rectangle<f
     // Below this the cap, pointer and text no longer fit.
     constexpr float smallestRadius = 8.0f;
 
-    if (! (radius >= smallestRadius))
+    if (!(radius >= smallestRadius))
         return;
 
     const auto centre = bounds.getCentre();
@@ -253,8 +265,7 @@ void drawHardwareKnob (juce::Graphics& g, LarkspireKnob& knob, juce::Rectangle<f
     const juce::PathStrokeType arcStroke (style.arcThickness, juce::PathStrokeType::curved,
                                           juce::PathStrokeType::rounded);
 
-    auto strokeArc = [&] (float from, float to, juce::Colour colour)
-    {
+    auto strokeArc = [&] (float from, float to, juce::Colour colour) {
         juce::Path arc;
         arc.addCentredArc (centre.x, centre.y, radius, radius, 0.0f, from, to, true);
         g.setColour (colour);
@@ -267,7 +278,7 @@ void drawHardwareKnob (juce::Graphics& g, LarkspireKnob& knob, juce::Rectangle<f
     const auto capRadius = radius * style.capSize;
     const auto cap = juce::Rectangle<float> (2.0f * capRadius, 2.0f * capRadius).withCentre (centre);
 
-    if (! enabled)
+    if (!enabled)
     {
         g.setColour (style.capDisabled);
         g.fillEllipse (cap);
@@ -278,8 +289,7 @@ void drawHardwareKnob (juce::Graphics& g, LarkspireKnob& knob, juce::Rectangle<f
 
     const auto lo = knob.getMinimum();
     const auto hi = knob.getMaximum();
-    auto angleOf = [&] (double value)
-    {
+    auto angleOf = [&] (double value) {
         const auto proportion = knob.valueToProportionOfLength (juce::jlimit (lo, hi, value));
         return start + static_cast<float> (proportion) * (end - start);
     };
@@ -290,9 +300,15 @@ void drawHardwareKnob (juce::Graphics& g, LarkspireKnob& knob, juce::Rectangle<f
 
     switch (knob.getArcOrigin())
     {
-        case LarkspireKnob::arcFromStart: originAngle = start; break;
-        case LarkspireKnob::arcFromZero:  originAngle = angleOf (0.0); break;
-        default:                          originAngle = lo < 0.0 ? angleOf (0.0) : start; break;
+        case LarkspireKnob::arcFromStart:
+            originAngle = start;
+            break;
+        case LarkspireKnob::arcFromZero:
+            originAngle = angleOf (0.0);
+            break;
+        default:
+            originAngle = lo < 0.0 ? angleOf (0.0) : start;
+            break;
     }
 
     if (std::abs (valueAngle - originAngle) > 0.0001f)
@@ -307,8 +323,7 @@ void drawHardwareKnob (juce::Graphics& g, LarkspireKnob& knob, juce::Rectangle<f
     g.drawEllipse (cap, 1.0f);
 
     // The pointer sits on the cap's rim, leaving the middle to the value text.
-    const auto pointAt = [&] (float r)
-    {
+    const auto pointAt = [&] (float r) {
         return juce::Point<float> (centre.x + std::sin (valueAngle) * r, centre.y - std::cos (valueAngle) * r);
     };
     g.setColour (style.pointer);
@@ -317,7 +332,6 @@ void drawHardwareKnob (juce::Graphics& g, LarkspireKnob& knob, juce::Rectangle<f
     const auto textHeight = juce::jmax (radius * style.textSize, 12.0f);
     g.setFont (LarkspireTheme::monoFont (textHeight));
     g.setColour (style.valueText);
-    g.drawText (knob.getValueText(),
-                juce::Rectangle<float> (1.3f * capRadius, 1.3f * textHeight).withCentre (centre),
+    g.drawText (knob.getValueText(), juce::Rectangle<float> (1.3f * capRadius, 1.3f * textHeight).withCentre (centre),
                 juce::Justification::centred, false);
 }

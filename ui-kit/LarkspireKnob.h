@@ -26,13 +26,13 @@ public:
     // Value formats select the value text.
     enum ValueFormat
     {
-        formatPlain = 0,       // whole number near integers, else one decimal
+        formatPlain = 0, // whole number near integers, else one decimal
         formatMilliseconds = 1,
         formatPercent = 2,
         formatDecibels = 3,
         formatHertz = 4,
         formatTwoDecimals = 5,
-        formatNoteValue = 6,   // 0..8 -> "1/1" .. "1/16T"
+        formatNoteValue = 6, // 0..8 -> "1/1" .. "1/16T"
         formatRangePercent = 7,
         formatSignedPercent = 8
     };
@@ -102,19 +102,19 @@ class LarkspireHardwareKnob : public LarkspireKnob
 public:
     struct Style
     {
-        juce::Colour track         { 0xff26303b };
+        juce::Colour track { 0xff26303b };
         juce::Colour trackDisabled { 0xff1f262f };
-        juce::Colour capLight      { 0xff2a323c };
-        juce::Colour capDark       { 0xff141a21 };
-        juce::Colour capOutline    { 0xff3a4450 };
-        juce::Colour capDisabled   { 0xff12171d };
+        juce::Colour capLight { 0xff2a323c };
+        juce::Colour capDark { 0xff141a21 };
+        juce::Colour capOutline { 0xff3a4450 };
+        juce::Colour capDisabled { 0xff12171d };
         juce::Colour capOutlineDisabled { 0xff262e38 };
-        juce::Colour pointer       { 0xffe8e8e8 };
-        juce::Colour valueText     { 0xffe8e8e8 };
+        juce::Colour pointer { 0xffe8e8e8 };
+        juce::Colour valueText { 0xffe8e8e8 };
         float arcThickness = 6.0f;
-        float margin = 8.0f;       // between the bounds and the arc's centre line
-        float capSize = 0.78f;     // cap radius as a fraction of the arc radius
-        float textSize = 0.42f;    // value-text height as a fraction of the arc radius
+        float margin = 8.0f;    // between the bounds and the arc's centre line
+        float capSize = 0.78f;  // cap radius as a fraction of the arc radius
+        float textSize = 0.42f; // value-text height as a fraction of the arc radius
     };
 
     LarkspireHardwareKnob (int accentKind, int valueFormat);

@@ -4,16 +4,14 @@
 
 LarkspireLedButton::LarkspireLedButton (const juce::String& name, const juce::String& titleText,
                                         const juce::String& subtitleText)
-    : juce::Button (name),
-      title (titleText),
-      subtitle (subtitleText)
+    : juce::Button (name), title (titleText), subtitle (subtitleText)
 {
 }
 
-void LarkspireLedButton::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
+void LarkspireLedButton::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted,
+                                      bool shouldDrawButtonAsDown)
 {
-    const juce::Rectangle<float> box (0.5f, 0.5f,
-                                      static_cast<float> (juce::jmax (getWidth() - 1, 0)),
+    const juce::Rectangle<float> box (0.5f, 0.5f, static_cast<float> (juce::jmax (getWidth() - 1, 0)),
                                       static_cast<float> (juce::jmax (getHeight() - 1, 0)));
     const bool enabled = isEnabled();
     const bool lit = enabled && getToggleState();
@@ -66,7 +64,9 @@ void LarkspireLedButton::paintButton (juce::Graphics& g, bool shouldDrawButtonAs
 
     if (subtitle.isEmpty())
     {
-        g.drawText (title, juce::Rectangle<float> (textLeft, box.getY(), juce::jmax (box.getRight() - textLeft, 0.0f), box.getHeight()),
+        g.drawText (title,
+                    juce::Rectangle<float> (textLeft, box.getY(), juce::jmax (box.getRight() - textLeft, 0.0f),
+                                            box.getHeight()),
                     juce::Justification::centredLeft, false);
         return;
     }
@@ -77,6 +77,8 @@ void LarkspireLedButton::paintButton (juce::Graphics& g, bool shouldDrawButtonAs
 
     const auto subtitleLeft = textLeft + titleWidth;
     g.setFont (LarkspireTheme::uiFont (12.0f));
-    g.drawText (subtitle, juce::Rectangle<float> (subtitleLeft, box.getY(), juce::jmax (box.getRight() - subtitleLeft, 0.0f), box.getHeight()),
+    g.drawText (subtitle,
+                juce::Rectangle<float> (subtitleLeft, box.getY(), juce::jmax (box.getRight() - subtitleLeft, 0.0f),
+                                        box.getHeight()),
                 juce::Justification::centredLeft, false);
 }

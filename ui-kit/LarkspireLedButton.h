@@ -9,7 +9,7 @@ class LarkspireLedButton : public juce::Button
 public:
     LarkspireLedButton (const juce::String& name, const juce::String& title, const juce::String& subtitle);
 
-    const juce::String& getTitleText() const noexcept    { return title; }
+    const juce::String& getTitleText() const noexcept { return title; }
     const juce::String& getSubtitleText() const noexcept { return subtitle; }
 
     // The lit LED's colour.

@@ -4,46 +4,48 @@
 
 namespace
 {
-    using namespace LarkspireTheme;
+using namespace LarkspireTheme;
 
-    juce::Colour colour (juce::uint32 argb) { return juce::Colour (argb); }
-
-    // Shrinks a component's bounds by half a pixel so 1-pixel outlines are crisp.
-    juce::Rectangle<float> frameBox (int width, int height)
-    {
-        return { 0.5f, 0.5f,
-                 static_cast<float> (juce::jmax (width - 1, 0)),
-                 static_cast<float> (juce::jmax (height - 1, 0)) };
-    }
-
-    juce::PathStrokeType roundStroke (float thickness)
-    {
-        return { thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded };
-    }
-
-    constexpr float boxCornerRadius = 4.0f;
+juce::Colour colour (juce::uint32 argb)
+{
+    return juce::Colour (argb);
 }
+
+// Shrinks a component's bounds by half a pixel so 1-pixel outlines are crisp.
+juce::Rectangle<float> frameBox (int width, int height)
+{
+    return { 0.5f, 0.5f, static_cast<float> (juce::jmax (width - 1, 0)),
+             static_cast<float> (juce::jmax (height - 1, 0)) };
+}
+
+juce::PathStrokeType roundStroke (float thickness)
+{
+    return { thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded };
+}
+
+constexpr float boxCornerRadius = 4.0f;
+} // namespace
 
 LarkspireLookAndFeel::LarkspireLookAndFeel()
 {
-    setColour (juce::Slider::thumbColourId,                   colour (Palette::accentBlue));
-    setColour (juce::Slider::trackColourId,                   colour (Palette::sliderTrack));
-    setColour (juce::Slider::backgroundColourId,              colour (Palette::sliderTrack));
-    setColour (juce::ToggleButton::tickColourId,              colour (Palette::accentBlue));
-    setColour (juce::ToggleButton::tickDisabledColourId,      colour (Palette::dimSlate));
-    setColour (juce::TextButton::buttonColourId,              colour (Palette::transparent));
-    setColour (juce::TextButton::textColourOffId,             colour (Palette::dimSlate));
-    setColour (juce::TextButton::textColourOnId,              colour (Palette::accentBlue));
-    setColour (juce::ComboBox::backgroundColourId,            colour (Palette::comboBackground));
-    setColour (juce::ComboBox::outlineColourId,               colour (Palette::comboOutline));
-    setColour (juce::ComboBox::textColourId,                  colour (Palette::mainText));
-    setColour (juce::ComboBox::arrowColourId,                 colour (Palette::accentBlue));
-    setColour (juce::ComboBox::focusedOutlineColourId,        colour (Palette::accentBlue));
-    setColour (juce::PopupMenu::backgroundColourId,           colour (Palette::menuBackground));
-    setColour (juce::PopupMenu::textColourId,                 colour (Palette::mainText));
-    setColour (juce::PopupMenu::headerTextColourId,           colour (Palette::dimSlate));
+    setColour (juce::Slider::thumbColourId, colour (Palette::accentBlue));
+    setColour (juce::Slider::trackColourId, colour (Palette::sliderTrack));
+    setColour (juce::Slider::backgroundColourId, colour (Palette::sliderTrack));
+    setColour (juce::ToggleButton::tickColourId, colour (Palette::accentBlue));
+    setColour (juce::ToggleButton::tickDisabledColourId, colour (Palette::dimSlate));
+    setColour (juce::TextButton::buttonColourId, colour (Palette::transparent));
+    setColour (juce::TextButton::textColourOffId, colour (Palette::dimSlate));
+    setColour (juce::TextButton::textColourOnId, colour (Palette::accentBlue));
+    setColour (juce::ComboBox::backgroundColourId, colour (Palette::comboBackground));
+    setColour (juce::ComboBox::outlineColourId, colour (Palette::comboOutline));
+    setColour (juce::ComboBox::textColourId, colour (Palette::mainText));
+    setColour (juce::ComboBox::arrowColourId, colour (Palette::accentBlue));
+    setColour (juce::ComboBox::focusedOutlineColourId, colour (Palette::accentBlue));
+    setColour (juce::PopupMenu::backgroundColourId, colour (Palette::menuBackground));
+    setColour (juce::PopupMenu::textColourId, colour (Palette::mainText));
+    setColour (juce::PopupMenu::headerTextColourId, colour (Palette::dimSlate));
     setColour (juce::PopupMenu::highlightedBackgroundColourId, colour (Palette::menuHighlight));
-    setColour (juce::PopupMenu::highlightedTextColourId,      colour (Palette::accentBlue));
+    setColour (juce::PopupMenu::highlightedTextColourId, colour (Palette::accentBlue));
 }
 
 //==============================================================================
@@ -60,8 +62,8 @@ void LarkspireLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButt
     const bool enabled = button.isEnabled(); // false as well when a parent is disabled
     const bool active = shouldDrawButtonAsHighlighted || shouldDrawButtonAsDown;
 
-    const auto tick = button.findColour (enabled ? juce::ToggleButton::tickColourId
-                                                 : juce::ToggleButton::tickDisabledColourId);
+    const auto tick =
+        button.findColour (enabled ? juce::ToggleButton::tickColourId : juce::ToggleButton::tickDisabledColourId);
     const auto text = button.isColourSpecified (juce::ToggleButton::textColourId)
                           ? button.findColour (juce::ToggleButton::textColourId)
                           : colour (Palette::dimSlate);
@@ -139,10 +141,9 @@ void LarkspireLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width
     g.drawRect (0, 0, width, height, 1);
 }
 
-void LarkspireLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area,
-                                              bool isSeparator, bool isActive, bool isHighlighted, bool isTicked,
-                                              bool hasSubMenu, const juce::String& text,
-                                              const juce::String& /*shortcutKeyText*/,
+void LarkspireLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator,
+                                              bool isActive, bool isHighlighted, bool isTicked, bool hasSubMenu,
+                                              const juce::String& text, const juce::String& /*shortcutKeyText*/,
                                               const juce::Drawable* /*icon*/, const juce::Colour* /*textColour*/)
 {
     if (isSeparator)
@@ -153,8 +154,8 @@ void LarkspireLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rec
         return;
     }
 
-    const juce::Rectangle<int> row (area.getX() + 3, area.getY() + 1,
-                                    juce::jmax (area.getWidth() - 6, 0), juce::jmax (area.getHeight() - 2, 0));
+    const juce::Rectangle<int> row (area.getX() + 3, area.getY() + 1, juce::jmax (area.getWidth() - 6, 0),
+                                    juce::jmax (area.getHeight() - 2, 0));
     const auto rowMiddle = row.getY() + row.getHeight() / 2;
 
     juce::Colour textColour;
@@ -171,8 +172,8 @@ void LarkspireLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rec
         textColour = colour (isActive ? Palette::mainText : Palette::inactiveMenuText);
     }
 
-    auto textArea = juce::Rectangle<int> (row.getX() + 12, row.getY(),
-                                          juce::jmax (row.getWidth() - 24, 0), row.getHeight());
+    auto textArea =
+        juce::Rectangle<int> (row.getX() + 12, row.getY(), juce::jmax (row.getWidth() - 24, 0), row.getHeight());
     g.setColour (textColour);
 
     if (isTicked)
@@ -205,10 +206,9 @@ void LarkspireLookAndFeel::drawPopupMenuSectionHeader (juce::Graphics& g, const 
     // typeface on JUCE 7 lands in a system font. Same layout, our bold face.
     g.setFont (monoBoldFont (12.0f));
     g.setColour (findColour (juce::PopupMenu::headerTextColourId));
-    g.drawFittedText (sectionName,
-                      area.getX() + 12, area.getY(), area.getWidth() - 16,
-                      static_cast<int> (static_cast<float> (area.getHeight()) * 0.8f),
-                      juce::Justification::bottomLeft, 1);
+    g.drawFittedText (sectionName, area.getX() + 12, area.getY(), area.getWidth() - 16,
+                      static_cast<int> (static_cast<float> (area.getHeight()) * 0.8f), juce::Justification::bottomLeft,
+                      1);
 }
 
 juce::Font LarkspireLookAndFeel::getPopupMenuFont()
@@ -232,8 +232,8 @@ void LarkspireLookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, 
 }
 
 //==============================================================================
-void LarkspireLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool isButtonDown,
-                                         int, int, int, int, juce::ComboBox& box)
+void LarkspireLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool isButtonDown, int, int, int,
+                                         int, juce::ComboBox& box)
 {
     if (width < 1 || height < 1)
         return;
@@ -247,9 +247,9 @@ void LarkspireLookAndFeel::drawComboBox (juce::Graphics& g, int width, int heigh
     g.fillRoundedRectangle (frame, boxCornerRadius);
 
     const auto focused = box.findColour (juce::ComboBox::focusedOutlineColourId);
-    g.setColour (open ? focused
-                      : hovered ? focused.withAlpha (static_cast<juce::uint8> (140))
-                                : box.findColour (juce::ComboBox::outlineColourId));
+    g.setColour (open      ? focused
+                 : hovered ? focused.withAlpha (static_cast<juce::uint8> (140))
+                           : box.findColour (juce::ComboBox::outlineColourId));
     g.drawRoundedRectangle (frame, boxCornerRadius, open ? 1.4f : 1.0f);
 
     // A small chevron near the right edge: down when closed, up when open.
@@ -282,9 +282,9 @@ void LarkspireLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Labe
 }
 
 //==============================================================================
-void LarkspireLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height,
-                                             float sliderPos, float minSliderPos, float maxSliderPos,
-                                             juce::Slider::SliderStyle style, juce::Slider& slider)
+void LarkspireLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                                             float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style,
+                                             juce::Slider& slider)
 {
     if (width <= 0 || height <= 0)
         return;

@@ -6,50 +6,66 @@ namespace LarkspireTheme
 {
 namespace detail
 {
-    juce::Typeface::Ptr& regularTypeface()     { static juce::Typeface::Ptr holder; return holder; }
-    juce::Typeface::Ptr& regularBoldTypeface() { static juce::Typeface::Ptr holder; return holder; }
-    juce::Typeface::Ptr& monoTypeface()        { static juce::Typeface::Ptr holder; return holder; }
-    juce::Typeface::Ptr& monoBoldTypeface()    { static juce::Typeface::Ptr holder; return holder; }
-
-    TypefaceReleaser* TypefaceReleaser::instance = nullptr;
-
-    TypefaceReleaser::TypefaceReleaser()
-    {
-        instance = this;
-    }
-
-    TypefaceReleaser::~TypefaceReleaser()
-    {
-        regularTypeface() = nullptr;
-        regularBoldTypeface() = nullptr;
-        monoTypeface() = nullptr;
-        monoBoldTypeface() = nullptr;
-
-        // A host may shut the framework down and bring it up again while the
-        // plug-in stays loaded; the next editor then needs a new releaser.
-        if (instance == this)
-            instance = nullptr;
-    }
-
-    void TypefaceReleaser::ensureExists()
-    {
-        if (instance == nullptr)
-            new TypefaceReleaser(); // owned by the framework's shutdown list
-    }
-
-    static juce::Typeface::Ptr createTypeface (const char* data, int size)
-    {
-        return juce::Typeface::createSystemTypefaceFor (data, static_cast<size_t> (size));
-    }
-
-    // The smallest height any of our texts is drawn at; below it the fonts
-    // become unreadable on a 1x display.
-    static float limitHeight (float height)
-    {
-        constexpr float minimumHeight = 10.0f;
-        return juce::jmax (minimumHeight, height); // also turns NaN into the minimum
-    }
+juce::Typeface::Ptr& regularTypeface()
+{
+    static juce::Typeface::Ptr holder;
+    return holder;
 }
+juce::Typeface::Ptr& regularBoldTypeface()
+{
+    static juce::Typeface::Ptr holder;
+    return holder;
+}
+juce::Typeface::Ptr& monoTypeface()
+{
+    static juce::Typeface::Ptr holder;
+    return holder;
+}
+juce::Typeface::Ptr& monoBoldTypeface()
+{
+    static juce::Typeface::Ptr holder;
+    return holder;
+}
+
+TypefaceReleaser* TypefaceReleaser::instance = nullptr;
+
+TypefaceReleaser::TypefaceReleaser()
+{
+    instance = this;
+}
+
+TypefaceReleaser::~TypefaceReleaser()
+{
+    regularTypeface() = nullptr;
+    regularBoldTypeface() = nullptr;
+    monoTypeface() = nullptr;
+    monoBoldTypeface() = nullptr;
+
+    // A host may shut the framework down and bring it up again while the
+    // plug-in stays loaded; the next editor then needs a new releaser.
+    if (instance == this)
+        instance = nullptr;
+}
+
+void TypefaceReleaser::ensureExists()
+{
+    if (instance == nullptr)
+        new TypefaceReleaser(); // owned by the framework's shutdown list
+}
+
+static juce::Typeface::Ptr createTypeface (const char* data, int size)
+{
+    return juce::Typeface::createSystemTypefaceFor (data, static_cast<size_t> (size));
+}
+
+// The smallest height any of our texts is drawn at; below it the fonts
+// become unreadable on a 1x display.
+static float limitHeight (float height)
+{
+    constexpr float minimumHeight = 10.0f;
+    return juce::jmax (minimumHeight, height); // also turns NaN into the minimum
+}
+} // namespace detail
 
 void installTypefaces()
 {
@@ -58,11 +74,15 @@ void installTypefaces()
     // JUCE 7 on Linux cannot find a typeface created from memory by its name,
     // so asking one of ours for bold would silently switch to a system font.
     // Each family therefore brings its real bold weight along.
-    detail::regularTypeface() = detail::createTypeface (KvFonts::NotoSansJPRegular_ttf, KvFonts::NotoSansJPRegular_ttfSize);
-    detail::regularBoldTypeface() = detail::createTypeface (KvFonts::NotoSansJPBold_ttf, KvFonts::NotoSansJPBold_ttfSize);
+    detail::regularTypeface() =
+        detail::createTypeface (KvFonts::NotoSansJPRegular_ttf, KvFonts::NotoSansJPRegular_ttfSize);
+    detail::regularBoldTypeface() =
+        detail::createTypeface (KvFonts::NotoSansJPBold_ttf, KvFonts::NotoSansJPBold_ttfSize);
 
-    detail::monoTypeface() = detail::createTypeface (KvFonts::JetBrainsMonoRegular_ttf, KvFonts::JetBrainsMonoRegular_ttfSize);
-    detail::monoBoldTypeface() = detail::createTypeface (KvFonts::JetBrainsMonoBold_ttf, KvFonts::JetBrainsMonoBold_ttfSize);
+    detail::monoTypeface() =
+        detail::createTypeface (KvFonts::JetBrainsMonoRegular_ttf, KvFonts::JetBrainsMonoRegular_ttfSize);
+    detail::monoBoldTypeface() =
+        detail::createTypeface (KvFonts::JetBrainsMonoBold_ttf, KvFonts::JetBrainsMonoBold_ttfSize);
 }
 
 //==============================================================================
@@ -129,8 +149,8 @@ void drawBackground (juce::Graphics& g, float width, float height)
 static juce::Rectangle<float> hairlineBox (juce::Rectangle<float> area)
 {
     // Half-pixel inset so a 1-pixel stroke lands on whole pixels.
-    return { area.getX() + 0.5f, area.getY() + 0.5f,
-             juce::jmax (area.getWidth() - 1.0f, 0.0f), juce::jmax (area.getHeight() - 1.0f, 0.0f) };
+    return { area.getX() + 0.5f, area.getY() + 0.5f, juce::jmax (area.getWidth() - 1.0f, 0.0f),
+             juce::jmax (area.getHeight() - 1.0f, 0.0f) };
 }
 
 void drawPanel (juce::Graphics& g, juce::Rectangle<float> area)
@@ -159,8 +179,7 @@ void drawInset (juce::Graphics& g, juce::Rectangle<float> area, float cornerRadi
                                         area.getWidth() - 2.0f * cornerRadius, 1.0f));
 }
 
-void drawSectionTitle (juce::Graphics& g, int x, int baselineY,
-                       const juce::String& title, const juce::String& subtitle,
+void drawSectionTitle (juce::Graphics& g, int x, int baselineY, const juce::String& title, const juce::String& subtitle,
                        juce::Colour titleColour)
 {
     constexpr float titleTracking = 0.18f; // extra letter spacing, as a fraction of the height
@@ -184,4 +203,4 @@ void drawSectionTitle (juce::Graphics& g, int x, int baselineY,
     g.setColour (juce::Colour (Palette::subtitleText));
     g.drawSingleLineText (subtitle, subtitleX, baselineY, juce::Justification::left);
 }
-}
+} // namespace LarkspireTheme

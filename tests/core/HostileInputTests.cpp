@@ -34,7 +34,7 @@ constexpr float kResampledBound = 2.0f * kSampleBound;
 bool finiteWithin (const float* data, size_t count, float bound)
 {
     for (size_t i = 0; i < count; ++i)
-        if (! (std::abs (data[i]) <= bound)) // false for NaN
+        if (!(std::abs (data[i]) <= bound)) // false for NaN
             return false;
     return true;
 }
@@ -42,7 +42,7 @@ bool finiteWithin (const float* data, size_t count, float bound)
 bool playsFinite (const Render& r)
 {
     return finiteWithin (r.left.data(), r.left.size(), kOutputBound)
-        && finiteWithin (r.right.data(), r.right.size(), kOutputBound);
+           && finiteWithin (r.right.data(), r.right.size(), kOutputBound);
 }
 
 // Hits close together, so every layer and the master chain are busy.
@@ -87,31 +87,35 @@ juce::RangedAudioParameter& parameter (KestrivaneAudioProcessor& p, kv::RawParam
 //==============================================================================
 // Parameter values. NaN becomes the default, everything else the nearest end
 // of the range, whichever way the value arrives.
-enum class Lands { onDefault, onMaximum, onMinimum };
+enum class Lands
+{
+    onDefault,
+    onMaximum,
+    onMinimum
+};
 
 struct HostileValue
 {
-    const char* text;  // as a host state or a preset file holds it
-    float normalised;  // as a host's automation or the editor sends it
+    const char* text; // as a host state or a preset file holds it
+    float normalised; // as a host's automation or the editor sends it
     Lands lands;
 };
 
 const HostileValue kHostileValues[] = {
-    { "nan", kNaN, Lands::onDefault },
-    { "-nan", -kNaN, Lands::onDefault },
-    { "inf", kInf, Lands::onMaximum },
-    { "-inf", -kInf, Lands::onMinimum },
-    { "1e30", 1.0e30f, Lands::onMaximum },
-    { "-1e30", -1.0e30f, Lands::onMinimum },
+    { "nan", kNaN, Lands::onDefault },   { "-nan", -kNaN, Lands::onDefault },   { "inf", kInf, Lands::onMaximum },
+    { "-inf", -kInf, Lands::onMinimum }, { "1e30", 1.0e30f, Lands::onMaximum }, { "-1e30", -1.0e30f, Lands::onMinimum },
 };
 
 float expectedValue (juce::RangedAudioParameter& param, Lands lands)
 {
     switch (lands)
     {
-        case Lands::onDefault: return param.convertFrom0to1 (param.getDefaultValue());
-        case Lands::onMaximum: return param.getNormalisableRange().end;
-        case Lands::onMinimum: return param.getNormalisableRange().start;
+        case Lands::onDefault:
+            return param.convertFrom0to1 (param.getDefaultValue());
+        case Lands::onMaximum:
+            return param.getNormalisableRange().end;
+        case Lands::onMinimum:
+            return param.getNormalisableRange().start;
     }
     return 0.0f;
 }
@@ -194,7 +198,7 @@ TEST_F (ParameterCase, AutomationValuesNeverReachTheEngine)
             // reads the default. Integer and choice parameters round it to
             // their lowest value before it is stored; that one it reads.
             const bool roundsFirst = dynamic_cast<juce::AudioParameterInt*> (&cell) != nullptr
-                                  || dynamic_cast<juce::AudioParameterChoice*> (&cell) != nullptr;
+                                     || dynamic_cast<juce::AudioParameterChoice*> (&cell) != nullptr;
             const auto lands = roundsFirst && value.lands == Lands::onDefault ? Lands::onMinimum : value.lands;
             EXPECT_EQ (p->getRawParams().get (which), expectedValue (cell, lands));
             EXPECT_TRUE (playsFinite (render (*p, kHits, kRenderLength, 256)));
@@ -205,7 +209,9 @@ TEST_F (ParameterCase, AutomationValuesNeverReachTheEngine)
 //==============================================================================
 // Sample values: non-finite ones become silence, huge ones are held to ±16,
 // everything else stays exactly as it was.
-const float kRawSamples[] = { 0.25f, kNaN, kInf, -kInf, 1.0e38f, -1.0e38f, 1.5f, -15.5f, 16.0f, 17.0f, -3.0e10f, -0.75f };
+const float kRawSamples[] = {
+    0.25f, kNaN, kInf, -kInf, 1.0e38f, -1.0e38f, 1.5f, -15.5f, 16.0f, 17.0f, -3.0e10f, -0.75f
+};
 const float kBoundedSamples[] = { 0.25f, 0.0f, 0.0f, 0.0f, 16.0f, -16.0f, 1.5f, -15.5f, 16.0f, 16.0f, -16.0f, -0.75f };
 constexpr int kSampleFrames = 2400; // the values above, then a quiet tone
 
@@ -237,7 +243,14 @@ ByteVector floatAifc()
     ByteWriter w;
     w.tag ("FORM").be32 (4 + 8 + 4 + 8 + 24 + 8 + 8 + 4 * kSampleFrames).tag ("AIFC");
     w.tag ("FVER").be32 (4).be32 (0xa2805140);
-    w.tag ("COMM").be32 (24).be16 (1).be32 (kSampleFrames).be16 (32).extended (48000.0).tag ("fl32").be16 (0); // no compression name
+    w.tag ("COMM")
+        .be32 (24)
+        .be16 (1)
+        .be32 (kSampleFrames)
+        .be16 (32)
+        .extended (48000.0)
+        .tag ("fl32")
+        .be16 (0); // no compression name
     w.tag ("SSND").be32 (8 + 4 * kSampleFrames).be32 (0).be32 (0);
     for (int i = 0; i < kSampleFrames; ++i)
         w.be32 (floatBits (rawSample (i)));
@@ -253,7 +266,11 @@ void expectBounded (const float* got, const char* what)
 TEST (HostileSamples, NonFiniteAndHugeValuesAreSilencedOrBounded)
 {
     TempDir tmp;
-    struct Case { const char* name; ByteVector bytes; };
+    struct Case
+    {
+        const char* name;
+        ByteVector bytes;
+    };
     const Case files[] = { { "float.wav", floatWav() }, { "float.aiff", floatAifc() } };
 
     for (const auto& f : files)
@@ -270,7 +287,8 @@ TEST (HostileSamples, NonFiniteAndHugeValuesAreSilencedOrBounded)
         // The source copy holds the decoded values themselves.
         const auto& slot = p.getSampleSlot();
         expectBounded (slot.sourceAudio.getReadPointer (0), f.name);
-        EXPECT_TRUE (finiteWithin (slot.current()->data.data(), slot.current()->data.size(), kResampledBound)) << f.name;
+        EXPECT_TRUE (finiteWithin (slot.current()->data.data(), slot.current()->data.size(), kResampledBound))
+            << f.name;
         EXPECT_TRUE (finiteWithin (slot.monoCopy.data(), slot.monoCopy.size(), kResampledBound)) << f.name;
         EXPECT_TRUE (playsFinite (render (p, kHits, kRenderLength, 256))) << f.name;
     }
@@ -282,9 +300,10 @@ TEST (HostileSamples, NonFiniteAndHugeValuesAreSilencedOrBounded)
         const auto bits = juce::ByteOrder::swapIfBigEndian (floatBits (rawSample (i)));
         floats.append (&bits, 4);
     }
-    const auto state = "<Parameters><PARAM id=\"timing_mode\" value=\"1\"/><SAMPLE name=\"x.wav\" path=\"/gone/x.wav\" numSamples=\""
-                     + std::to_string (kSampleFrames) + "\" embedded=\""
-                     + juce::Base64::toBase64 (floats.getData(), floats.getSize()).toStdString() + "\"/></Parameters>";
+    const auto state =
+        "<Parameters><PARAM id=\"timing_mode\" value=\"1\"/><SAMPLE name=\"x.wav\" path=\"/gone/x.wav\" numSamples=\""
+        + std::to_string (kSampleFrames) + "\" embedded=\""
+        + juce::Base64::toBase64 (floats.getData(), floats.getSize()).toStdString() + "\"/></Parameters>";
     KestrivaneAudioProcessor p;
     p.prepareToPlay (44100.0, 256);
     restore (p, blobFromText (state));
@@ -301,7 +320,8 @@ TEST (HostileSamples, EmbeddedAudioKeepsAtMostThreeSeconds)
     // Ten seconds of mono in the state; the slot never holds more than a load would.
     juce::MemoryBlock floats (4 * 480000, true);
     const auto state = "<Parameters><SAMPLE name=\"x.wav\" path=\"/gone/x.wav\" numSamples=\"480000\" embedded=\""
-                     + juce::Base64::toBase64 (floats.getData(), floats.getSize()).toStdString() + "\"/></Parameters>";
+                       + juce::Base64::toBase64 (floats.getData(), floats.getSize()).toStdString()
+                       + "\"/></Parameters>";
     KestrivaneAudioProcessor p;
     restore (p, blobFromText (state));
     EXPECT_EQ ((int) p.getSampleSlot().monoCopy.size(), kv::SampleSlot::kMaxMonoSamples);
@@ -313,7 +333,14 @@ TEST (HostileSamples, EmbeddedAudioKeepsAtMostThreeSeconds)
 ByteVector fmtBody (std::uint32_t channels, std::uint32_t rate, std::uint32_t bits, std::uint32_t format = 1)
 {
     const auto blockAlign = channels * bits / 8;
-    return ByteWriter().le16 (format).le16 (channels).le32 (rate).le32 (rate * blockAlign).le16 (blockAlign).le16 (bits).bytes;
+    return ByteWriter()
+        .le16 (format)
+        .le16 (channels)
+        .le32 (rate)
+        .le32 (rate * blockAlign)
+        .le16 (blockAlign)
+        .le16 (bits)
+        .bytes;
 }
 
 ByteVector chunk (const char* id, std::uint32_t claimed, const ByteVector& body, bool bigEndian = false)
@@ -333,7 +360,11 @@ ByteVector riff (const std::vector<ByteVector>& chunks, std::uint32_t claimedSiz
     body.tag ("WAVE");
     for (const auto& c : chunks)
         body.append (c);
-    return ByteWriter().tag ("RIFF").le32 (claimedSize != 0 ? claimedSize : (std::uint32_t) body.bytes.size()).append (body.bytes).bytes;
+    return ByteWriter()
+        .tag ("RIFF")
+        .le32 (claimedSize != 0 ? claimedSize : (std::uint32_t) body.bytes.size())
+        .append (body.bytes)
+        .bytes;
 }
 
 // A WAV whose fmt chunk says the given things, then `dataClaim` bytes of
@@ -406,7 +437,7 @@ ByteVector oggClaimingRate (std::uint32_t rate)
 {
     TempDir tmp;
     const auto file = tmp.file ("real.ogg");
-    if (! writeAudio (file, 44100.0, 1, 4410, decayingTone (300.0, 44100.0)))
+    if (!writeAudio (file, 44100.0, 1, 4410, decayingTone (300.0, 44100.0)))
         return {};
     juce::MemoryBlock block;
     file.loadFileAsData (block);
@@ -443,7 +474,7 @@ struct HeaderCase
 {
     const char* name; // the file name; its extension picks the reader
     ByteVector bytes;
-    bool loads;       // a damaged but harmless file still loads, bounded
+    bool loads; // a damaged but harmless file still loads, bounded
 };
 
 std::vector<HeaderCase> headerCases()
@@ -472,10 +503,13 @@ std::vector<HeaderCase> headerCases()
         { "aiff-channels-32767.aiff", aiff (32767, 16, 48000.0, 0xffffffffu), false },
         { "aiff-channels-65.aiff", aiff (65, 16, 48000.0), false },
         { "aiff-inst-4g.aiff", aiff (1, 16, 48000.0, 72, { liar ("INST", 0xffffffffu, true) }), false },
-        { "aiff-comm-4g.aiff", form ({ chunk ("COMM", 0xffffffffu, commBody (1, 1000, 16, 48000.0), true), ssnd (72) }), false },
+        { "aiff-comm-4g.aiff", form ({ chunk ("COMM", 0xffffffffu, commBody (1, 1000, 16, 48000.0), true), ssnd (72) }),
+          false },
         { "aiff-rate-5e8.aiff", aiff (1, 16, 5.0e8, 0xffffffffu), false },
-        { "aiff-bits-65535.aiff", aiff (1, 65535, 48000.0, 0xffffffffu), false }, // a frame larger than the reader's buffer
-        { "aiff-bits-4-no-ssnd.aiff", form ({ chunk ("COMM", 18, commBody (1, 1000, 4, 48000.0), true) }), false }, // a 0-byte frame
+        { "aiff-bits-65535.aiff", aiff (1, 65535, 48000.0, 0xffffffffu),
+          false }, // a frame larger than the reader's buffer
+        { "aiff-bits-4-no-ssnd.aiff", form ({ chunk ("COMM", 18, commBody (1, 1000, 4, 48000.0), true) }),
+          false }, // a 0-byte frame
         { "ogg-rate-2g.ogg", oggClaimingRate (2147483647u), false },
         { "ogg-rate-800k.ogg", oggClaimingRate (800000u), false },
         // Damaged but harmless: audio cut short, extreme but legal formats.
@@ -511,10 +545,7 @@ struct LyingHeaders : ::testing::Test
     TempDir tmp;
     juce::File good = tmp.file ("good.wav");
 
-    void SetUp() override
-    {
-        ASSERT_TRUE (writeAudio (good, 48000.0, 1, 4800, decayingTone (200.0, 48000.0)));
-    }
+    void SetUp() override { ASSERT_TRUE (writeAudio (good, 48000.0, 1, 4800, decayingTone (200.0, 48000.0))); }
 };
 
 TEST_F (LyingHeaders, AreRefusedOrLoadBoundedThroughTheSlot)
@@ -563,7 +594,7 @@ TEST_F (LyingHeaders, AreRefusedOrLoadBoundedThroughAHostState)
         const auto* before = p.getSampleSlot().current();
 
         const auto xml = "<Parameters><SAMPLE name=\"" + std::string (c.name) + "\" path=\""
-                       + file.getFullPathName().toStdString() + "\" numSamples=\"0\"/></Parameters>";
+                         + file.getFullPathName().toStdString() + "\" numSamples=\"0\"/></Parameters>";
         {
             HangGuard guard (c.name);
             restore (p, blobFromText (xml));
@@ -596,11 +627,21 @@ public:
             const size_t at = below (reach + 1);
             switch (below (5))
             {
-                case 0: put (bytes, at, edge32(), 4, below (2) == 0); break;
-                case 1: put (bytes, at, edge16(), 2, below (2) == 0); break;
-                case 2: bytes[at] ^= (std::uint8_t) (1u << below (8)); break;
-                case 3: bytes.resize (below (bytes.size()) + 1); break;
-                default: bytes[at] = (std::uint8_t) below (256); break;
+                case 0:
+                    put (bytes, at, edge32(), 4, below (2) == 0);
+                    break;
+                case 1:
+                    put (bytes, at, edge16(), 2, below (2) == 0);
+                    break;
+                case 2:
+                    bytes[at] ^= (std::uint8_t) (1u << below (8));
+                    break;
+                case 3:
+                    bytes.resize (below (bytes.size()) + 1);
+                    break;
+                default:
+                    bytes[at] = (std::uint8_t) below (256);
+                    break;
             }
         }
         return bytes;
@@ -611,14 +652,16 @@ private:
 
     std::uint32_t edge32()
     {
-        static const std::uint32_t values[] = { 0u, 1u, 999u, 1000u, 44100u, 768000u, 768001u, 100000000u,
-                                                0x7fffffffu, 0x80000000u, 0xfffffff0u, 0xffffffffu, 28u, 18u };
+        static const std::uint32_t values[] = { 0u,          1u,          999u,       1000u,       44100u,
+                                                768000u,     768001u,     100000000u, 0x7fffffffu, 0x80000000u,
+                                                0xfffffff0u, 0xffffffffu, 28u,        18u };
         return values[below (std::size (values))];
     }
 
     std::uint32_t edge16()
     {
-        static const std::uint32_t values[] = { 0u, 1u, 2u, 3u, 4u, 8u, 12u, 16u, 24u, 32u, 33u, 64u, 65u, 255u, 0x7fffu, 0x8000u, 0xffffu };
+        static const std::uint32_t values[] = { 0u,  1u,  2u,  3u,  4u,   8u,      12u,     16u,    24u,
+                                                32u, 33u, 64u, 65u, 255u, 0x7fffu, 0x8000u, 0xffffu };
         return values[below (std::size (values))];
     }
 
@@ -634,7 +677,10 @@ private:
 TEST_F (LyingHeaders, MutatedHeadersNeverCrashHangOrGrowTheSlot)
 {
     std::vector<HeaderCase> seeds {
-        { "seed.wav", wav (2, 48000, 16, 64, { chunk ("LIST", 16, ByteWriter().tag ("INFO").tag ("INAM").le32 (4).tag ("abc").bytes) }), true },
+        { "seed.wav",
+          wav (2, 48000, 16, 64,
+               { chunk ("LIST", 16, ByteWriter().tag ("INFO").tag ("INAM").le32 (4).tag ("abc").bytes) }),
+          true },
         { "seed-rf64.wav", rf64 (44100, 64), true },
         { "seed.aiff", aiff (2, 16, 48000.0, 72, { chunk ("INST", 20, ByteVector (20, 1), true) }), true },
     };
@@ -652,7 +698,8 @@ TEST_F (LyingHeaders, MutatedHeadersNeverCrashHangOrGrowTheSlot)
     for (int i = 0; i < 2400; ++i)
     {
         const auto& seed = seeds[(size_t) i % seeds.size()];
-        const auto file = tmp.file (juce::String (i) + (juce::String (seed.name).endsWith (".aiff") ? ".aiff" : ".wav"));
+        const auto file =
+            tmp.file (juce::String (i) + (juce::String (seed.name).endsWith (".aiff") ? ".aiff" : ".wav"));
         ASSERT_TRUE (writeFileBytes (file, mutator.mutate (seed.bytes)));
 
         const auto* before = slot.current();
@@ -670,7 +717,8 @@ TEST_F (LyingHeaders, MutatedHeadersNeverCrashHangOrGrowTheSlot)
         else
         {
             ++refused;
-            EXPECT_TRUE (result.message == kUnreadable || result.message == "No channels in file") << i << ": " << result.message;
+            EXPECT_TRUE (result.message == kUnreadable || result.message == "No channels in file")
+                << i << ": " << result.message;
             EXPECT_EQ (slot.current(), before) << i;
         }
         slot.releaseAllButCurrent();
@@ -682,7 +730,7 @@ TEST_F (LyingHeaders, MutatedHeadersNeverCrashHangOrGrowTheSlot)
 }
 
 //==============================================================================
-#if ! JUCE_WINDOWS
+#if !JUCE_WINDOWS
 // A FIFO named like a sample: opening it would wait for a writer forever.
 TEST (HostileFiles, AFifoIsNeverOpened)
 {
@@ -722,7 +770,8 @@ TEST (HostileFiles, AFifoIsNeverOpened)
     ASSERT_TRUE (p.loadSampleFile (good).ok);
     {
         HangGuard guard ("a processor restoring a state naming a FIFO", 5.0, rescue);
-        const auto xml = "<Parameters><SAMPLE name=\"x.wav\" path=\"" + fifo.getFullPathName().toStdString() + "\"/></Parameters>";
+        const auto xml =
+            "<Parameters><SAMPLE name=\"x.wav\" path=\"" + fifo.getFullPathName().toStdString() + "\"/></Parameters>";
         restore (p, blobFromText (xml));
         EXPECT_FALSE (guard.fired());
     }
@@ -777,7 +826,8 @@ TEST (HostileState, ShapesOursNeverHaveAreRefused)
               for (int i = 0; i < 20000; ++i)
                   s += "<x><y/></x>";
               return s;
-          }()), true },
+          }()),
+          true },
     };
 
     for (const auto& c : cases)
@@ -788,7 +838,8 @@ TEST (HostileState, ShapesOursNeverHaveAreRefused)
             HangGuard guard (c.what);
             restore (p, blobFromText (c.text));
         }
-        EXPECT_FLOAT_EQ (p.getParameterState().getRawParameterValue ("body_tune")->load(), c.restores ? 321.0f : 250.0f) << c.what;
+        EXPECT_FLOAT_EQ (p.getParameterState().getRawParameterValue ("body_tune")->load(), c.restores ? 321.0f : 250.0f)
+            << c.what;
     }
 }
 
@@ -805,7 +856,9 @@ TEST (HostileState, TextOverSixteenMebibytesIsRefused)
         KestrivaneAudioProcessor p;
         setParam (p, "body_tune", 250.0f);
         restore (p, blobFromText (text));
-        EXPECT_FLOAT_EQ (p.getParameterState().getRawParameterValue ("body_tune")->load(), total > bound ? 250.0f : 321.0f) << total;
+        EXPECT_FLOAT_EQ (p.getParameterState().getRawParameterValue ("body_tune")->load(),
+                         total > bound ? 250.0f : 321.0f)
+            << total;
     }
 }
 

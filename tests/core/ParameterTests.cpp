@@ -32,38 +32,73 @@ using ParameterTest = ProcessorFixture;
 
 TEST_F (ParameterTest, FreshInstanceReportsEveryDefault)
 {
-    struct Expect { const char* id; float value; const char* text; };
+    struct Expect
+    {
+        const char* id;
+        float value;
+        const char* text;
+    };
     const Expect cases[] = {
-        { "repeat_mode", 1, "EVOLVE" },     { "global_seed", 0, "0" },
-        { "flux", 25, "25.00" },            { "flux_pitch", 13.75f, "13.75" },
-        { "flux_decay", 10, "10.00" },      { "flux_tone", 13.75f, "13.75" },
-        { "flux_level", 22.5f, "22.50" },   { "flux_attack", 8.75f, "8.75" },
-        { "flux_pan", 7.5f, "7.50" },       { "flux_timing", 25, "25.00" },
-        { "flux_wires", 21.25f, "21.25" },  { "flux_pitch_manual", 0, nullptr },
-        { "flux_wires_manual", 0, nullptr },{ "timing_mode", 0, "STUDIO" },
-        { "wear", 0, "0.00" },              { "wear_span", 32, "32" },
-        { "wear_reset_on_stop", 1, nullptr },{ "body_tune", 185, "185.00" },
-        { "body_detune", 7, "7.00" },       { "body_shape", 0.25f, "0.25" },
-        { "body_pitch_env", 14, "14.00" },  { "body_pitch_time", 12, "12.00" },
-        { "body_attack", 0, "0.00" },       { "body_decay", 130, "130.00" },
-        { "body_level", 0, "0.00" },        { "wires_tone", 0.55f, "0.55" },
-        { "wires_attack", 0.5f, "0.50" },   { "wires_decay", 200, "200.00" },
-        { "wires_level", -3, "-3.00" },     { "stick_snap", 0.6f, "0.60" },
-        { "stick_decay", 3, "3.00" },       { "stick_level", -6, "-6.00" },
-        { "sample_start", 0, "0.00" },      { "sample_pitch", 0, "0.00" },
-        { "sample_tone", 0.5f, "0.50" },    { "sample_attack", 0, "0.00" },
-        { "sample_decay", 3000, "3000.00" },{ "sample_reverse", 0, nullptr },
-        { "sample_level", 0, "0.00" },      { "sample_autotune", 1, nullptr },
-        { "sample_embed", 1, nullptr },     { "buzz_amount", 35, "35.00" },
-        { "buzz_sens", -26, "-26.00" },     { "buzz_tension", 0.55f, "0.55" },
-        { "buzz_decay", 180, "180.00" },    { "pitch", 0, "0.00" },
-        { "drive", 15, "15.00" },           { "trans_attack", 0, "0.00" },
-        { "trans_sustain", 0, "0.00" },     { "eq_tilt", 0, "0.00" },
-        { "eq_presence_freq", 3500, "3500.00" }, { "eq_presence_gain", 0, "0.00" },
-        { "room_size", 0.35f, "0.35" },     { "room_predelay", 8, "8.00" },
-        { "room_mix", 12, "12.00" },        { "out_level", 0, "0.00" },
-        { "velocity_curve", 0.5f, "0.50" }, { "vel_to_tone", 60, "60.00" },
-        { "vel_to_wires", 70, "70.00" },    { "key_track", 0, nullptr },
+        { "repeat_mode", 1, "EVOLVE" },
+        { "global_seed", 0, "0" },
+        { "flux", 25, "25.00" },
+        { "flux_pitch", 13.75f, "13.75" },
+        { "flux_decay", 10, "10.00" },
+        { "flux_tone", 13.75f, "13.75" },
+        { "flux_level", 22.5f, "22.50" },
+        { "flux_attack", 8.75f, "8.75" },
+        { "flux_pan", 7.5f, "7.50" },
+        { "flux_timing", 25, "25.00" },
+        { "flux_wires", 21.25f, "21.25" },
+        { "flux_pitch_manual", 0, nullptr },
+        { "flux_wires_manual", 0, nullptr },
+        { "timing_mode", 0, "STUDIO" },
+        { "wear", 0, "0.00" },
+        { "wear_span", 32, "32" },
+        { "wear_reset_on_stop", 1, nullptr },
+        { "body_tune", 185, "185.00" },
+        { "body_detune", 7, "7.00" },
+        { "body_shape", 0.25f, "0.25" },
+        { "body_pitch_env", 14, "14.00" },
+        { "body_pitch_time", 12, "12.00" },
+        { "body_attack", 0, "0.00" },
+        { "body_decay", 130, "130.00" },
+        { "body_level", 0, "0.00" },
+        { "wires_tone", 0.55f, "0.55" },
+        { "wires_attack", 0.5f, "0.50" },
+        { "wires_decay", 200, "200.00" },
+        { "wires_level", -3, "-3.00" },
+        { "stick_snap", 0.6f, "0.60" },
+        { "stick_decay", 3, "3.00" },
+        { "stick_level", -6, "-6.00" },
+        { "sample_start", 0, "0.00" },
+        { "sample_pitch", 0, "0.00" },
+        { "sample_tone", 0.5f, "0.50" },
+        { "sample_attack", 0, "0.00" },
+        { "sample_decay", 3000, "3000.00" },
+        { "sample_reverse", 0, nullptr },
+        { "sample_level", 0, "0.00" },
+        { "sample_autotune", 1, nullptr },
+        { "sample_embed", 1, nullptr },
+        { "buzz_amount", 35, "35.00" },
+        { "buzz_sens", -26, "-26.00" },
+        { "buzz_tension", 0.55f, "0.55" },
+        { "buzz_decay", 180, "180.00" },
+        { "pitch", 0, "0.00" },
+        { "drive", 15, "15.00" },
+        { "trans_attack", 0, "0.00" },
+        { "trans_sustain", 0, "0.00" },
+        { "eq_tilt", 0, "0.00" },
+        { "eq_presence_freq", 3500, "3500.00" },
+        { "eq_presence_gain", 0, "0.00" },
+        { "room_size", 0.35f, "0.35" },
+        { "room_predelay", 8, "8.00" },
+        { "room_mix", 12, "12.00" },
+        { "out_level", 0, "0.00" },
+        { "velocity_curve", 0.5f, "0.50" },
+        { "vel_to_tone", 60, "60.00" },
+        { "vel_to_wires", 70, "70.00" },
+        { "key_track", 0, nullptr },
     };
 
     for (const auto& c : cases)
@@ -82,24 +117,79 @@ TEST_F (ParameterTest, LayoutOrderNamesAndLabels)
 {
     // Hosts list the parameters in this order; it never changes.
     const char* const layoutOrder[] = {
-        "repeat_mode", "global_seed", "flux", "flux_pitch", "flux_decay", "flux_tone", "flux_level",
-        "flux_attack", "flux_pan", "flux_timing", "flux_wires", "flux_pitch_manual", "flux_decay_manual",
-        "flux_tone_manual", "flux_level_manual", "flux_attack_manual", "flux_pan_manual",
-        "flux_timing_manual", "flux_wires_manual", "timing_mode", "wear", "wear_span", "wear_reset_on_stop",
-        "body_tune", "body_detune", "body_shape", "body_pitch_env", "body_pitch_time", "body_attack",
-        "body_decay", "body_level", "wires_tone", "wires_attack", "wires_decay", "wires_level",
-        "stick_snap", "stick_decay", "stick_level", "sample_start", "sample_pitch", "sample_tone",
-        "sample_attack", "sample_decay", "sample_reverse", "sample_level", "sample_autotune",
-        "sample_embed", "buzz_amount", "buzz_sens", "buzz_tension", "buzz_decay", "pitch", "drive",
-        "trans_attack", "trans_sustain", "eq_tilt", "eq_presence_freq", "eq_presence_gain", "room_size",
-        "room_predelay", "room_mix", "out_level", "velocity_curve", "vel_to_tone", "vel_to_wires",
+        "repeat_mode",
+        "global_seed",
+        "flux",
+        "flux_pitch",
+        "flux_decay",
+        "flux_tone",
+        "flux_level",
+        "flux_attack",
+        "flux_pan",
+        "flux_timing",
+        "flux_wires",
+        "flux_pitch_manual",
+        "flux_decay_manual",
+        "flux_tone_manual",
+        "flux_level_manual",
+        "flux_attack_manual",
+        "flux_pan_manual",
+        "flux_timing_manual",
+        "flux_wires_manual",
+        "timing_mode",
+        "wear",
+        "wear_span",
+        "wear_reset_on_stop",
+        "body_tune",
+        "body_detune",
+        "body_shape",
+        "body_pitch_env",
+        "body_pitch_time",
+        "body_attack",
+        "body_decay",
+        "body_level",
+        "wires_tone",
+        "wires_attack",
+        "wires_decay",
+        "wires_level",
+        "stick_snap",
+        "stick_decay",
+        "stick_level",
+        "sample_start",
+        "sample_pitch",
+        "sample_tone",
+        "sample_attack",
+        "sample_decay",
+        "sample_reverse",
+        "sample_level",
+        "sample_autotune",
+        "sample_embed",
+        "buzz_amount",
+        "buzz_sens",
+        "buzz_tension",
+        "buzz_decay",
+        "pitch",
+        "drive",
+        "trans_attack",
+        "trans_sustain",
+        "eq_tilt",
+        "eq_presence_freq",
+        "eq_presence_gain",
+        "room_size",
+        "room_predelay",
+        "room_mix",
+        "out_level",
+        "velocity_curve",
+        "vel_to_tone",
+        "vel_to_wires",
         "key_track",
     };
     const auto& params = processor.getParameters();
     ASSERT_EQ ((size_t) params.size(), std::size (layoutOrder));
     for (int i = 0; i < params.size(); ++i)
         EXPECT_EQ (dynamic_cast<juce::RangedAudioParameter*> (params[i])->getParameterID(),
-                   juce::String (layoutOrder[i])) << "position " << i;
+                   juce::String (layoutOrder[i]))
+            << "position " << i;
 
     EXPECT_EQ (param ("buzz_sens").getName (64), "Buzz Threshold");
     EXPECT_EQ (param ("sample_autotune").getName (64), "Sample Auto-Tune");
@@ -114,13 +204,25 @@ TEST_F (ParameterTest, LayoutOrderNamesAndLabels)
 
 TEST_F (ParameterTest, NormalisedMidpoints)
 {
-    struct Mid { const char* id; float value; };
+    struct Mid
+    {
+        const char* id;
+        float value;
+    };
     const Mid cases[] = {
-        { "body_tune", 223.6f }, { "eq_presence_freq", 3464.0f },
-        { "body_level", -7.5f }, { "wires_level", -7.5f }, { "stick_level", -7.5f }, { "sample_level", -7.5f },
+        { "body_tune", 223.6f },
+        { "eq_presence_freq", 3464.0f },
+        { "body_level", -7.5f },
+        { "wires_level", -7.5f },
+        { "stick_level", -7.5f },
+        { "sample_level", -7.5f },
         // Linear ranges sit at their arithmetic middle.
-        { "flux", 50.0f }, { "body_decay", 410.0f }, { "stick_decay", 10.25f },
-        { "trans_attack", 0.0f }, { "out_level", -6.0f }, { "room_predelay", 40.0f },
+        { "flux", 50.0f },
+        { "body_decay", 410.0f },
+        { "stick_decay", 10.25f },
+        { "trans_attack", 0.0f },
+        { "out_level", -6.0f },
+        { "room_predelay", 40.0f },
     };
 
     for (const auto& c : cases)
@@ -137,14 +239,15 @@ TEST_F (ParameterTest, ValuesSnapToHundredths)
 
 TEST_F (ParameterTest, ValueTexts)
 {
-    struct Text { const char* id; float value; const char* text; };
+    struct Text
+    {
+        const char* id;
+        float value;
+        const char* text;
+    };
     const Text cases[] = {
-        { "body_level", -60.0f, "-inf" },
-        { "sample_level", -59.99f, "-59.99" },
-        { "wires_level", -7.5f, "-7.50" },
-        { "out_level", -24.0f, "-24.00" },
-        { "flux_pitch", 13.75f, "13.75" },
-        { "body_detune", 7.0f, "7.00" },
+        { "body_level", -60.0f, "-inf" },  { "sample_level", -59.99f, "-59.99" }, { "wires_level", -7.5f, "-7.50" },
+        { "out_level", -24.0f, "-24.00" }, { "flux_pitch", 13.75f, "13.75" },     { "body_detune", 7.0f, "7.00" },
     };
 
     for (const auto& c : cases)

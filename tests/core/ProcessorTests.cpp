@@ -15,7 +15,11 @@ void setParam (KestrivaneAudioProcessor& p, const char* id, float value)
 
 TEST (Chunking, BlockIsCutIntoPreparedSizedChunks)
 {
-    struct Case { int block, capacity; std::vector<std::pair<int, int>> chunks; };
+    struct Case
+    {
+        int block, capacity;
+        std::vector<std::pair<int, int>> chunks;
+    };
     const Case cases[] = {
         { 1300, 512, { { 0, 512 }, { 512, 512 }, { 1024, 276 } } },
         { 512, 512, { { 0, 512 } } },
@@ -63,7 +67,12 @@ TEST (Processor, IdentityAndLayout)
 
 TEST (Processor, LatencyFollowsTimingModeAndRate)
 {
-    struct Case { double rate; float mode; int latency; };
+    struct Case
+    {
+        double rate;
+        float mode;
+        int latency;
+    };
     const Case cases[] = {
         { 44100.0, 0.0f, 529 }, { 48000.0, 0.0f, 576 }, { 96000.0, 0.0f, 1152 },
         { 44100.0, 1.0f, 0 },   { 48000.0, 1.0f, 0 },   { 96000.0, 1.0f, 0 },

@@ -38,7 +38,7 @@ TEST (SampleConcurrency, SlotChangesWhileHitsPlay)
         juce::MidiBuffer midi;
         midi.ensureSize (256);
         int n = 0;
-        while (! stop.load())
+        while (!stop.load())
         {
             midi.clear();
             if (n % 3 == 0)

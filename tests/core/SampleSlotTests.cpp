@@ -107,7 +107,12 @@ TEST (SampleSlot, PitchOfToneIsFoundAndRetunesTheBody)
 TEST (SampleSlot, NoPitchLeavesTheBodyAlone)
 {
     TempDir tmp;
-    struct Case { const char* name; int frames; std::function<float (int, int)> fn; };
+    struct Case
+    {
+        const char* name;
+        int frames;
+        std::function<float (int, int)> fn;
+    };
     const Case cases[] = {
         { "noise.wav", 48000, whiteNoise (9) },
         { "short-tail.wav", 2000, decayingTone (220.0, 48000.0) }, // under 2048 values after its peak
@@ -162,7 +167,8 @@ TEST (SampleSlot, BadFilesChangeNothing)
             before = slot.current();
             continue;
         }
-        EXPECT_TRUE (r.message == "Unsupported or unreadable file" || r.message == "No channels in file") << name << ": " << r.message;
+        EXPECT_TRUE (r.message == "Unsupported or unreadable file" || r.message == "No channels in file")
+            << name << ": " << r.message;
         EXPECT_EQ (slot.current(), before) << name;
         EXPECT_EQ (slot.name, "good.wav") << name;
     }

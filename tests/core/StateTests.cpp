@@ -16,7 +16,8 @@ juce::MemoryBlock saveState (KestrivaneAudioProcessor& p)
 
 std::unique_ptr<juce::XmlElement> stateXml (const juce::MemoryBlock& block)
 {
-    const auto text = juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8, (int) block.getSize() - 9);
+    const auto text =
+        juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8, (int) block.getSize() - 9);
     return juce::parseXML (text);
 }
 
@@ -74,10 +75,7 @@ struct StateWithFile : ::testing::Test
     TempDir tmp;
     juce::File file = tmp.file ("snare.wav");
 
-    void SetUp() override
-    {
-        ASSERT_TRUE (writeAudio (file, 44100.0, 2, 2 * 44100, decayingTone (250.0, 44100.0)));
-    }
+    void SetUp() override { ASSERT_TRUE (writeAudio (file, 44100.0, 2, 2 * 44100, decayingTone (250.0, 44100.0))); }
 };
 
 TEST_F (StateWithFile, EmbeddedAudioTravelsWithoutTheFile)
@@ -166,14 +164,17 @@ TEST_F (StateWithFile, ForeignSlotAndBadBase64)
     // "slot" B belongs to someone else: the slot is cleared.
     KestrivaneAudioProcessor p;
     ASSERT_TRUE (p.loadSampleFile (file).ok);
-    restore (p, blobFromXml ("<Parameters><SAMPLE slot=\"B\" name=\"x.wav\" path=\"/nowhere/x.wav\" numSamples=\"10\"/></Parameters>"));
+    restore (
+        p,
+        blobFromXml (
+            "<Parameters><SAMPLE slot=\"B\" name=\"x.wav\" path=\"/nowhere/x.wav\" numSamples=\"10\"/></Parameters>"));
     EXPECT_EQ (p.getSampleSlot().current(), nullptr);
     EXPECT_TRUE (p.getSampleSlot().name.isEmpty());
     EXPECT_FALSE (liveTreeHasSample (p));
 
     // Invalid Base64 falls back to the file reference.
     const auto xml = "<Parameters><SAMPLE name=\"snare.wav\" path=\"" + file.getFullPathName()
-                   + "\" numSamples=\"4\" embedded=\"not*base64!\"/></Parameters>";
+                     + "\" numSamples=\"4\" embedded=\"not*base64!\"/></Parameters>";
     KestrivaneAudioProcessor q;
     restore (q, blobFromXml (xml));
     ASSERT_NE (q.getSampleSlot().current(), nullptr);
@@ -205,7 +206,12 @@ TEST (State, BadBlobsAreIgnored)
     // Each case hands over a pointer and a size as a host does. The short
     // ones point into the good state, so a restore that read past the size
     // it was given would find the good text there.
-    struct Case { const char* what; const juce::MemoryBlock& blob; int size; };
+    struct Case
+    {
+        const char* what;
+        const juce::MemoryBlock& blob;
+        int size;
+    };
     const auto zeroLength = withLength (0);
     const auto negativeLength = withLength (-5);
     const auto otherRoot = blobFromXml ("<Other><PARAM id=\"body_tune\" value=\"111\"/></Other>");

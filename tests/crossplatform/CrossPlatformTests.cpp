@@ -47,7 +47,7 @@ Difference compare (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<f
         for (int i = 0; i < a.getNumSamples(); ++i)
         {
             const float diff = std::abs (a.getSample (ch, i) - b.getSample (ch, i));
-            if (! (diff <= d.largest)) // a NaN on either side counts as the worst
+            if (!(diff <= d.largest)) // a NaN on either side counts as the worst
             {
                 d = { std::isnan (diff) ? INFINITY : diff, ch, i };
                 if (std::isnan (diff))
@@ -105,10 +105,10 @@ TEST_P (ReferenceRenders, WindowsBuildSoundsTheSame)
 
     const auto d = compare (onLinux, windows);
     std::cout << c.name << ": largest difference " << d.largest << "\n";
-    EXPECT_LE (d.largest, kTolerance)
-        << "largest difference " << d.largest << " in channel " << d.channel << " at frame " << d.frame
-        << " (" << d.frame / c.sampleRate << " s): Linux " << onLinux.getSample (d.channel, d.frame)
-        << ", Windows " << windows.getSample (d.channel, d.frame);
+    EXPECT_LE (d.largest, kTolerance) << "largest difference " << d.largest << " in channel " << d.channel
+                                      << " at frame " << d.frame << " (" << d.frame / c.sampleRate << " s): Linux "
+                                      << onLinux.getSample (d.channel, d.frame) << ", Windows "
+                                      << windows.getSample (d.channel, d.frame);
 
     if (d.largest > kTolerance)
     {
@@ -139,10 +139,9 @@ TEST (WindowsBuild, PresentsTheSameIdentityToHosts)
         EXPECT_EQ (windows[i], onLinux[i]);
 }
 
-INSTANTIATE_TEST_SUITE_P (Cases, ReferenceRenders, ::testing::ValuesIn (renderCases()),
-                          [] (const auto& testInfo) {
-                              return juce::String (testInfo.param.name).replaceCharacter ('-', '_').toStdString();
-                          });
+INSTANTIATE_TEST_SUITE_P (Cases, ReferenceRenders, ::testing::ValuesIn (renderCases()), [] (const auto& testInfo) {
+    return juce::String (testInfo.param.name).replaceCharacter ('-', '_').toStdString();
+});
 } // namespace
 
 int main (int argc, char** argv)

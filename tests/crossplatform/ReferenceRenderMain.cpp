@@ -19,7 +19,7 @@ int main (int argc, char** argv)
     const auto cwd = juce::File::getCurrentWorkingDirectory();
     const auto bundle = cwd.getChildFile (juce::String::fromUTF8 (argv[1]));
     const auto folder = cwd.getChildFile (juce::String::fromUTF8 (argv[2]));
-    if (! folder.createDirectory())
+    if (!folder.createDirectory())
     {
         std::cerr << "cannot create " << folder.getFullPathName() << "\n";
         return 1;
@@ -28,9 +28,11 @@ int main (int argc, char** argv)
     juce::String identityError;
     const auto identity = kvtest::reference::describeIdentity (bundle, identityError);
     const auto identityFile = folder.getChildFile ("identity.txt");
-    if (identity.isEmpty() || ! identityFile.replaceWithText (identity.joinIntoString ("\n") + "\n"))
+    if (identity.isEmpty() || !identityFile.replaceWithText (identity.joinIntoString ("\n") + "\n"))
     {
-        std::cerr << "identity: " << (identityError.isNotEmpty() ? identityError : "cannot write " + identityFile.getFullPathName()) << "\n";
+        std::cerr << "identity: "
+                  << (identityError.isNotEmpty() ? identityError : "cannot write " + identityFile.getFullPathName())
+                  << "\n";
         return 1;
     }
 
@@ -45,7 +47,7 @@ int main (int argc, char** argv)
         }
 
         const auto file = folder.getChildFile (juce::String (c.name) + ".wav");
-        if (! kvtest::reference::writeRender (file, audio, c.sampleRate))
+        if (!kvtest::reference::writeRender (file, audio, c.sampleRate))
         {
             std::cerr << "cannot write " << file.getFullPathName() << "\n";
             return 1;

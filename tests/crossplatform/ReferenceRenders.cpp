@@ -12,8 +12,8 @@ namespace
 {
 constexpr double kBpm = 120.0;
 constexpr double kSecondsPerBeat = 60.0 / kBpm;
-constexpr double kPatternBeats = 8.0;  // two bars of 4/4
-constexpr double kTailSeconds = 1.5;   // long enough for the room to ring out mostly
+constexpr double kPatternBeats = 8.0; // two bars of 4/4
+constexpr double kTailSeconds = 1.5;  // long enough for the room to ring out mostly
 
 struct PatternNote
 {
@@ -25,11 +25,10 @@ struct PatternNote
 // Accents, ghost notes, a flam, a closing roll and a few other note numbers
 // (for key tracking), plus the events the instrument must ignore.
 const PatternNote kPattern[] = {
-    { 0.0, 38, 110 },   { 0.75, 38, 28 },  { 1.0, 38, 127 },  { 1.75, 40, 44 },
-    { 2.5, 38, 52 },    { 3.0, 38, 118 },  { 3.02, 40, 70 },  { 3.75, 37, 35 },
-    { 4.25, 38, 61 },   { 4.5, 38, 0 },    { 5.0, 50, 120 },  { 5.5, 38, 47 },
-    { 6.0, 26, 96 },    { 6.75, 38, 90 },  { 7.0, 38, 127 },  { 7.25, 38, 64 },
-    { 7.5, 38, 72 },    { 7.625, 38, 83 }, { 7.75, 38, 94 },  { 7.875, 38, 105 },
+    { 0.0, 38, 110 }, { 0.75, 38, 28 }, { 1.0, 38, 127 },  { 1.75, 40, 44 }, { 2.5, 38, 52 },
+    { 3.0, 38, 118 }, { 3.02, 40, 70 }, { 3.75, 37, 35 },  { 4.25, 38, 61 }, { 4.5, 38, 0 },
+    { 5.0, 50, 120 }, { 5.5, 38, 47 },  { 6.0, 26, 96 },   { 6.75, 38, 90 }, { 7.0, 38, 127 },
+    { 7.25, 38, 64 }, { 7.5, 38, 72 },  { 7.625, 38, 83 }, { 7.75, 38, 94 }, { 7.875, 38, 105 },
 };
 
 // A play head at a fixed tempo that the render loop moves block by block.
@@ -166,7 +165,7 @@ bool applyCaseState (juce::AudioPluginInstance& instance, const RenderCase& c, j
     juce::MemoryBlock pluginBlob;
     pluginBlob.fromBase64Encoding (componentState->getAllSubText());
     auto params = juce::AudioProcessor::getXmlFromBinary (pluginBlob.getData(), (int) pluginBlob.getSize());
-    if (params == nullptr || ! params->hasTagName ("Parameters"))
+    if (params == nullptr || !params->hasTagName ("Parameters"))
     {
         error = "the plug-in state is not a parameter tree";
         return false;
@@ -203,11 +202,11 @@ bool applyCaseState (juce::AudioPluginInstance& instance, const RenderCase& c, j
 // not the bundle folder.
 juce::File pluginToLoad (const juce::File& bundle)
 {
-   #if JUCE_WINDOWS
+#if JUCE_WINDOWS
     return bundle.getChildFile ("Contents").getChildFile ("x86_64-win").getChildFile (bundle.getFileName());
-   #else
+#else
     return bundle;
-   #endif
+#endif
 }
 
 std::int64_t frameOfBeat (double beat, double sampleRate)
@@ -225,24 +224,37 @@ const std::vector<RenderCase>& renderCases()
 
         // Every master stage pushed, full flux and head wear, free variation
         // from a seed, live timing, key tracking, an odd block size.
-        { "live-44k-pushed", 44100.0, 333, true, false,
-          { { "repeat_mode", 2 },   { "global_seed", 1234 },   { "flux", 100 },
-            { "timing_mode", 1 },   { "wear", 100 },           { "wear_span", 4 },
-            { "key_track", 1 },     { "pitch", -5 },           { "body_shape", 0.8 },
-            { "body_attack", 3 },   { "wires_tone", 0.9 },     { "stick_snap", 1 },
-            { "buzz_amount", 95 },  { "buzz_sens", -40 },      { "buzz_decay", 500 },
-            { "drive", 85 },        { "trans_attack", 70 },    { "trans_sustain", -45 },
-            { "eq_tilt", 5 },       { "eq_presence_freq", 6200 }, { "eq_presence_gain", 7 },
-            { "room_size", 0.9 },   { "room_predelay", 45 },   { "room_mix", 55 },
-            { "out_level", -6 },    { "velocity_curve", 0.2 }, { "flux_pan_manual", 1 },
-            { "flux_pan", 100 } } },
+        { "live-44k-pushed", 44100.0, 333, true, false, { { "repeat_mode", 2 },      { "global_seed", 1234 },
+                                                          { "flux", 100 },           { "timing_mode", 1 },
+                                                          { "wear", 100 },           { "wear_span", 4 },
+                                                          { "key_track", 1 },        { "pitch", -5 },
+                                                          { "body_shape", 0.8 },     { "body_attack", 3 },
+                                                          { "wires_tone", 0.9 },     { "stick_snap", 1 },
+                                                          { "buzz_amount", 95 },     { "buzz_sens", -40 },
+                                                          { "buzz_decay", 500 },     { "drive", 85 },
+                                                          { "trans_attack", 70 },    { "trans_sustain", -45 },
+                                                          { "eq_tilt", 5 },          { "eq_presence_freq", 6200 },
+                                                          { "eq_presence_gain", 7 }, { "room_size", 0.9 },
+                                                          { "room_predelay", 45 },   { "room_mix", 55 },
+                                                          { "out_level", -6 },       { "velocity_curve", 0.2 },
+                                                          { "flux_pan_manual", 1 },  { "flux_pan", 100 } } },
 
         // A sample restored with the project, resampled to a high host rate,
         // pitched, filtered and reversed, with the host stopped.
-        { "sample-96k-stopped", 96000.0, 256, false, true,
-          { { "sample_level", 3 },  { "sample_pitch", 7 },     { "sample_tone", 0.3 },
-            { "sample_attack", 2 }, { "sample_decay", 400 },   { "sample_start", 20 },
-            { "sample_reverse", 1 }, { "body_level", -12 },    { "repeat_mode", 0 } } },
+        { "sample-96k-stopped",
+          96000.0,
+          256,
+          false,
+          true,
+          { { "sample_level", 3 },
+            { "sample_pitch", 7 },
+            { "sample_tone", 0.3 },
+            { "sample_attack", 2 },
+            { "sample_decay", 400 },
+            { "sample_start", 20 },
+            { "sample_reverse", 1 },
+            { "body_level", -12 },
+            { "repeat_mode", 0 } } },
     };
     return cases;
 }
@@ -330,7 +342,7 @@ juce::AudioBuffer<float> render (const juce::File& bundle, const RenderCase& c, 
     if (instance == nullptr)
         return {};
 
-    if (! applyCaseState (*instance, c, error))
+    if (!applyCaseState (*instance, c, error))
         return {};
 
     SteadyPlayHead head;
@@ -341,8 +353,8 @@ juce::AudioBuffer<float> render (const juce::File& bundle, const RenderCase& c, 
     instance->setRateAndBufferSizeDetails (c.sampleRate, c.blockSize);
     instance->prepareToPlay (c.sampleRate, c.blockSize);
 
-    const auto totalFrames = frameOfBeat (kPatternBeats, c.sampleRate)
-                             + (std::int64_t) std::llround (kTailSeconds * c.sampleRate);
+    const auto totalFrames =
+        frameOfBeat (kPatternBeats, c.sampleRate) + (std::int64_t) std::llround (kTailSeconds * c.sampleRate);
     juce::AudioBuffer<float> out (2, (int) totalFrames);
     juce::AudioBuffer<float> block (2, c.blockSize);
     juce::MidiBuffer midi;
@@ -431,7 +443,7 @@ bool readRender (const juce::File& file, juce::AudioBuffer<float>& audio, double
     const int bits = in.readShort();
     in.read (data, 4);
     const int dataBytes = in.readInt();
-    if (! isOurs || std::memcmp (data, "data", 4) != 0 || bits != 32 || channels < 1 || dataBytes < 0
+    if (!isOurs || std::memcmp (data, "data", 4) != 0 || bits != 32 || channels < 1 || dataBytes < 0
         || in.getTotalLength() - kHeaderBytes < dataBytes)
         return false;
 

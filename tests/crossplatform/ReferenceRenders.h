@@ -21,8 +21,8 @@ struct RenderCase
     const char* name; // also the file name of its render
     double sampleRate;
     int blockSize;
-    bool transportPlaying;     // a host play head at 120 BPM in 4/4, or none
-    bool withEmbeddedSample;   // a synthetic sample restored with the state
+    bool transportPlaying;   // a host play head at 120 BPM in 4/4, or none
+    bool withEmbeddedSample; // a synthetic sample restored with the state
     std::vector<Setting> settings;
 };
 

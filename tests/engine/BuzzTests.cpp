@@ -37,8 +37,8 @@ struct Stereo
 
 // Runs the resonator over a mono dry signal (the same on both sides) in
 // chunks, handing each hit to the chunk that contains it.
-Stereo render (BuzzResonator& buzz, const std::vector<float>& dry, const Settings& s,
-               const std::vector<Hit>& hits, int chunk)
+Stereo render (BuzzResonator& buzz, const std::vector<float>& dry, const Settings& s, const std::vector<Hit>& hits,
+               int chunk)
 {
     const int total = (int) dry.size();
     Stereo out { std::vector<float> ((size_t) total, 0.0f), std::vector<float> ((size_t) total, 0.0f) };
@@ -52,14 +52,17 @@ Stereo render (BuzzResonator& buzz, const std::vector<float>& dry, const Setting
             if (h.time >= start && h.time < start + length)
                 buzz.addHit (h.time - start, h.seed, h.strength);
 
-        buzz.process (dry.data() + start, dry.data() + start, out.left.data() + start,
-                      out.right.data() + start, length);
+        buzz.process (dry.data() + start, dry.data() + start, out.left.data() + start, out.right.data() + start,
+                      length);
     }
 
     return out;
 }
 
-float dbToGain (float db) { return std::pow (10.0f, db / 20.0f); }
+float dbToGain (float db)
+{
+    return std::pow (10.0f, db / 20.0f);
+}
 
 // A decaying 180 Hz tone, roughly what a body hit puts on the dry bus.
 std::vector<float> bodyLikeInput (int n, double sr)
@@ -109,13 +112,18 @@ TEST (BuzzResonator, FollowerTracksDryBusWhileMuted)
 {
     // Muted by the amount knob or by a solo switch: the buzz bus stays at 0
     // but the meter still follows the dry bus (1 ms rise, 40 ms fall).
-    struct Case { const char* name; float amount; bool solo; };
+    struct Case
+    {
+        const char* name;
+        float amount;
+        bool solo;
+    };
     const Case cases[] = { { "amount 0", 0.0f, false }, { "solo", 80.0f, true } };
 
     constexpr double sr = 48000.0;
     constexpr float level = 0.5f;
-    const int riseSamples = 48;    // 1 ms
-    const int fallSamples = 1920;  // 40 ms
+    const int riseSamples = 48;   // 1 ms
+    const int fallSamples = 1920; // 40 ms
 
     for (const auto& c : cases)
     {
@@ -148,9 +156,13 @@ TEST (BuzzResonator, DriveRisesTwelveDbAboveThreshold)
 {
     // A steady input `overDb` above the threshold: the drive settles at
     // overDb / 12, held to [0, 1]; at or below the threshold nothing sounds.
-    struct Case { float overDb; float drive; };
-    const Case cases[] = { { -0.5f, 0.0f }, { -20.0f, 0.0f }, { 3.0f, 0.25f }, { 6.0f, 0.5f },
-                           { 12.0f, 1.0f }, { 20.0f, 1.0f } };
+    struct Case
+    {
+        float overDb;
+        float drive;
+    };
+    const Case cases[] = { { -0.5f, 0.0f }, { -20.0f, 0.0f }, { 3.0f, 0.25f },
+                           { 6.0f, 0.5f },  { 12.0f, 1.0f },  { 20.0f, 1.0f } };
 
     constexpr double sr = 48000.0;
     constexpr float threshold = -30.0f;
@@ -208,7 +220,12 @@ TEST (BuzzResonator, ClickDensityFollowsTension)
 {
     // 800 clicks per second at tension 0, 15 times that at tension 1, at
     // most one per sample.
-    struct Case { double sr; float tension; float probability; };
+    struct Case
+    {
+        double sr;
+        float tension;
+        float probability;
+    };
     const Case cases[] = { { 48000.0, 0.0f, 800.0f / 48000.0f },
                            { 48000.0, 0.5f, 800.0f * std::sqrt (15.0f) / 48000.0f },
                            { 48000.0, 1.0f, 12000.0f / 48000.0f },
@@ -233,7 +250,12 @@ TEST (BuzzResonator, BandCentreFollowsTension)
     // down to 4/13 of its peak (half and double the centre on the
     // pre-warped axis). A wrong centre tilts the two flanks against each
     // other.
-    struct Case { double sr; float tension; double centre; };
+    struct Case
+    {
+        double sr;
+        float tension;
+        double centre;
+    };
     const Case cases[] = { { 48000.0, 0.0f, 1500.0 },
                            { 48000.0, 0.5f, 1500.0 * std::sqrt (6.0) },
                            { 48000.0, 1.0f, 9000.0 },
@@ -382,15 +404,14 @@ TEST (BuzzResonator, HitAtOrBeyondTheChunkEndReseedsForTheNextChunk)
     const auto dry = bodyLikeInput (1024, sr);
     Settings s;
 
-    const auto run = [&] (int offsetInFirstChunk, bool hitInSecondChunk)
-    {
+    const auto run = [&] (int offsetInFirstChunk, bool hitInSecondChunk) {
         BuzzResonator buzz;
         buzz.prepare (sr);
         std::vector<float> l (1024, 0.0f), r (1024, 0.0f);
 
         buzz.setup (s.amount, s.thresholdDb, s.tension, s.decayMs, s.solo);
         buzz.addHit (0, 1u, 1.0f);
-        if (! hitInSecondChunk)
+        if (!hitInSecondChunk)
             buzz.addHit (offsetInFirstChunk, 2u, 0.7f);
         buzz.process (dry.data(), dry.data(), l.data(), r.data(), 512);
 

@@ -237,7 +237,12 @@ TEST_F (EngineScheduling, BodySoloAppliesToNewHitsOnly)
 TEST (HitQueue, TimeOrderStabilityAndOverflow)
 {
     kv::HitQueue q;
-    auto hit = [] (std::int64_t t, int note) { kv::HitEvent e; e.time = t; e.note = note; return e; };
+    auto hit = [] (std::int64_t t, int note) {
+        kv::HitEvent e;
+        e.time = t;
+        e.note = note;
+        return e;
+    };
 
     q.push (hit (50, 1));
     q.push (hit (10, 2));
@@ -263,9 +268,8 @@ TEST_F (EngineFixture, NeutralBodyHitMatchesTheLayer)
 {
     zeroTimingDepth();
     const std::pair<const char*, float> settings[] = {
-        { "flux", 0.0f }, { "wires_level", -60.0f }, { "stick_level", -60.0f },
-        { "buzz_amount", 0.0f }, { "drive", 0.0f }, { "room_mix", 0.0f },
-        { "velocity_curve", 0.5f },
+        { "flux", 0.0f },  { "wires_level", -60.0f }, { "stick_level", -60.0f },  { "buzz_amount", 0.0f },
+        { "drive", 0.0f }, { "room_mix", 0.0f },      { "velocity_curve", 0.5f },
     };
     for (const auto& [id, value] : settings)
         setParam (p, id, value);
@@ -303,12 +307,25 @@ TEST_F (EngineFixture, NeutralBodyHitMatchesTheLayer)
 void configureBusyPatch (KestrivaneAudioProcessor& p)
 {
     const std::pair<const char*, float> settings[] = {
-        { "repeat_mode", 1.0f }, { "wear", 100.0f }, { "wear_span", 4.0f }, { "key_track", 1.0f },
-        { "flux", 80.0f }, { "flux_pan_manual", 1.0f }, { "flux_pan", 100.0f },
-        { "body_attack", 2.0f }, { "wires_attack", 3.0f }, { "body_decay", 600.0f },
-        { "buzz_amount", 100.0f }, { "buzz_sens", -40.0f }, { "drive", 60.0f },
-        { "trans_attack", 50.0f }, { "trans_sustain", -30.0f }, { "eq_tilt", -6.0f },
-        { "eq_presence_gain", 5.0f }, { "room_mix", 40.0f }, { "room_predelay", 30.0f },
+        { "repeat_mode", 1.0f },
+        { "wear", 100.0f },
+        { "wear_span", 4.0f },
+        { "key_track", 1.0f },
+        { "flux", 80.0f },
+        { "flux_pan_manual", 1.0f },
+        { "flux_pan", 100.0f },
+        { "body_attack", 2.0f },
+        { "wires_attack", 3.0f },
+        { "body_decay", 600.0f },
+        { "buzz_amount", 100.0f },
+        { "buzz_sens", -40.0f },
+        { "drive", 60.0f },
+        { "trans_attack", 50.0f },
+        { "trans_sustain", -30.0f },
+        { "eq_tilt", -6.0f },
+        { "eq_presence_gain", 5.0f },
+        { "room_mix", 40.0f },
+        { "room_predelay", 30.0f },
     };
     for (const auto& [id, value] : settings)
         setParam (p, id, value);
@@ -359,7 +376,7 @@ TEST (EngineBlockSize, OutputIsIndependentOfHostBlockSize)
 
 TEST (EngineRealtime, AudioThreadNeitherAllocatesNorLocks)
 {
-    if (! AudioThreadGuard::available())
+    if (!AudioThreadGuard::available())
         GTEST_SKIP() << "no allocation detector in this build (sanitizers own malloc; it needs glibc)";
 
     TempDir tmp;

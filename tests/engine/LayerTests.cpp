@@ -87,7 +87,10 @@ struct RefNoise
     }
 };
 
-double dbToGain (double db) { return db <= -60 ? 0 : std::pow (10.0, db / 20.0); }
+double dbToGain (double db)
+{
+    return db <= -60 ? 0 : std::pow (10.0, db / 20.0);
+}
 
 std::vector<double> referenceBody (const kv::VoiceParams& p, double rate, int n)
 {
@@ -96,8 +99,7 @@ std::vector<double> referenceBody (const kv::VoiceParams& p, double rate, int n)
     const double pitchFactor = std::exp (-1.0 / (p.bodyPitchTime * 0.001 * rate));
     double pitchEnv = 1, ph1 = 0, ph2 = 0;
 
-    auto wave = [&] (double x)
-    {
+    auto wave = [&] (double x) {
         const double tri = x < 0.25 ? 4 * x : (x < 0.75 ? 2 - 4 * x : 4 * x - 4);
         return std::sin (2 * kPi * x) * (1 - p.bodyShape) + p.bodyShape * tri;
     };
@@ -187,7 +189,7 @@ double sineGain (float corner, float rate, double freq, bool highPass)
 {
     kv::OnePoleTpt f;
     f.setFrequency (corner, rate);
-    const int settle = (int) rate / 2, measure = (int) rate;  // 1 s: whole periods of an integer frequency
+    const int settle = (int) rate / 2, measure = (int) rate; // 1 s: whole periods of an integer frequency
     double sinSum = 0, cosSum = 0;
     for (int i = 0; i < settle + measure; ++i)
     {
@@ -220,7 +222,7 @@ TEST (AdEnvelope, LinearAttackReachesOneExactly)
     struct Case
     {
         float attackMs, rate;
-        int peakSample;  // the step that returns exactly 1
+        int peakSample; // the step that returns exactly 1
     };
     const Case cases[] = { { 5.0f, 48000.0f, 240 }, { 0.5f, 48000.0f, 24 }, { 10.0f, 44100.0f, 441 } };
 
@@ -309,8 +311,10 @@ TEST (OnePoleTpt, MinusThreeDbAtTheCornerAndBilinearResponse)
         float corner, rate;
         double freq;
     };
-    const Case cases[] = { { 1000.0f, 48000.0f, 1000.0 }, { 5000.0f, 44100.0f, 5000.0 },
-                           { 1000.0f, 48000.0f, 250.0 }, { 1000.0f, 48000.0f, 4000.0 },
+    const Case cases[] = { { 1000.0f, 48000.0f, 1000.0 },
+                           { 5000.0f, 44100.0f, 5000.0 },
+                           { 1000.0f, 48000.0f, 250.0 },
+                           { 1000.0f, 48000.0f, 4000.0 },
                            { 12000.0f, 48000.0f, 3000.0 } };
 
     for (const auto& c : cases)
@@ -326,8 +330,7 @@ TEST (OnePoleTpt, MinusThreeDbAtTheCornerAndBilinearResponse)
 
 TEST (OnePoleTpt, CornerIsClampedToTheUsableRange)
 {
-    auto coefficient = [] (float f, float rate)
-    {
+    auto coefficient = [] (float f, float rate) {
         kv::OnePoleTpt s;
         s.setFrequency (f, rate);
         return s.G;
@@ -389,7 +392,7 @@ TEST (NoiseStream, SeededAndTaggedStream)
 
     EXPECT_LT (equalToStick, 3);
     EXPECT_NEAR (sum / n, 0.0, 0.01);
-    EXPECT_NEAR (sumSquares / n, 1.0 / 3.0, 0.01);  // uniform on [-1, 1)
+    EXPECT_NEAR (sumSquares / n, 1.0 / 3.0, 0.01); // uniform on [-1, 1)
 }
 
 // ---------------------------------------------------------------------------
@@ -453,8 +456,8 @@ TEST (BodyLayer, PlainSineHasUnitPeak)
     p.bodyDecay = 800.0f;
     kv::BodyLayer body;
     body.start (p, 48000.0f);
-    const auto out = render (body, 240);  // one period of 200 Hz
-    EXPECT_NEAR (out[60], 1.0 * std::pow (0.001, 60.0 / 38400.0), 1e-4);  // quarter period
+    const auto out = render (body, 240);                                 // one period of 200 Hz
+    EXPECT_NEAR (out[60], 1.0 * std::pow (0.001, 60.0 / 38400.0), 1e-4); // quarter period
     EXPECT_EQ (out[0], 0.0f);
 }
 
@@ -468,15 +471,14 @@ TEST (BodyLayer, PitchSweepStartsAboveAndGlidesDown)
     kv::BodyLayer body;
     body.start (p, rate);
 
-    auto stepFrequency = [&] (float before, float after)
-    {
+    auto stepFrequency = [&] (float before, float after) {
         float d = after - before;
         if (d < 0)
             d += 1.0f;
         return (double) d * rate;
     };
 
-    const int onePitchTime = 576;  // 12 ms at 48 kHz
+    const int onePitchTime = 576; // 12 ms at 48 kHz
     const int probes[] = { 0, 100, onePitchTime, 2000 };
     double measuredAtPitchTime = 0.0;
     int n = 0;
@@ -522,7 +524,7 @@ TEST (BodyLayer, LevelGainAndSilence)
     p.bodyLevel = -60.0f;
     body.start (p, 48000.0f);
     EXPECT_EQ (body.levelGain, 0.0f);
-    EXPECT_EQ (body.phase1, 0.0f);  // restarted
+    EXPECT_EQ (body.phase1, 0.0f); // restarted
 }
 
 // ---------------------------------------------------------------------------
@@ -537,11 +539,10 @@ TEST (WiresLayer, BandFollowsTheTone)
     };
 
     const Case cases[] = {
-        { 0.0f, 48000.0f, 120.0, 2500.0 },
-        { 1.0f, 48000.0f, 2500.0, 18000.0 },
-        { 0.55f, 48000.0f, 638.0, 7404.0 },      // the default sound
-        { 1.0f, 32000.0f, 2500.0, 14400.0 },     // held at 0.45 x rate
-        { 1.7f, 48000.0f, 2500.0, 18000.0 },     // tone clamped to 1
+        { 0.0f, 48000.0f, 120.0, 2500.0 },   { 1.0f, 48000.0f, 2500.0, 18000.0 },
+        { 0.55f, 48000.0f, 638.0, 7404.0 },  // the default sound
+        { 1.0f, 32000.0f, 2500.0, 14400.0 }, // held at 0.45 x rate
+        { 1.7f, 48000.0f, 2500.0, 18000.0 }, // tone clamped to 1
     };
 
     for (const auto& c : cases)
@@ -675,7 +676,7 @@ TEST (NoiseLayers, SameSeedSameNoiseAndDistinctStreams)
     w2.start (p, seed, 48000.0f);
     w3.start (p, seed + 1, 48000.0f);
     const auto a = render (w1, 2000), b = render (w2, 2000), c = render (w3, 2000);
-    EXPECT_EQ (a, b);  // bit-identical
+    EXPECT_EQ (a, b); // bit-identical
     EXPECT_NE (a, c);
 
     kv::StickLayer s1, s2;

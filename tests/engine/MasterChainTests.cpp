@@ -53,8 +53,8 @@ Stereo render (MasterChain& chain, const Stereo& in, const MasterParams& p, int 
         std::copy_n (in.right.begin() + start, length, dryR.begin());
 
         chain.setup (p, solo);
-        chain.process (dryL.data(), dryR.data(), silent.data(), silent.data(), silent.data(), silent.data(),
-                       outputs, 2, start, length);
+        chain.process (dryL.data(), dryR.data(), silent.data(), silent.data(), silent.data(), silent.data(), outputs, 2,
+                       start, length);
     }
 
     return out;
@@ -157,8 +157,8 @@ TEST (MasterChain, NeutralSettingsOutputTheSumOfTheBuses)
 
             const int at = start + chunk * block;
             chain.setup (c.params, c.solo);
-            chain.process (dryL.data(), dryR.data(), wiresL.data(), wiresR.data(), buzzL.data(), buzzR.data(),
-                           outPtrs, c.outputChannels, at, block);
+            chain.process (dryL.data(), dryR.data(), wiresL.data(), wiresR.data(), buzzL.data(), buzzR.data(), outPtrs,
+                           c.outputChannels, at, block);
 
             for (int j = 0; j < block; ++j)
             {
@@ -194,7 +194,11 @@ TEST (MasterChain, NeutralSettingsOutputTheSumOfTheBuses)
 
 TEST (MasterChain, OutputLevelScalesTheMix)
 {
-    struct Case { float outLevel; float gain; };
+    struct Case
+    {
+        float outLevel;
+        float gain;
+    };
     const Case cases[] = { { 12.0f, 3.9810717f }, { -6.0f, 0.5011872f }, { -24.0f, 0.0630957f }, { -100.0f, 0.0f } };
 
     const auto in = sine (440.0, 48000.0, 512, 0.5f);
@@ -236,7 +240,9 @@ TEST (MasterChain, DriveIsNormalisedTanhBlendedWithTheDrySignal)
 
         const double mix = drive / 100.0;
         const double preGain = 1.0 + 9.0 * mix;
-        const auto expected = [&] (double x) { return std::tanh (preGain * x) / std::tanh (preGain) * mix + x * (1.0 - mix); };
+        const auto expected = [&] (double x) {
+            return std::tanh (preGain * x) / std::tanh (preGain) * mix + x * (1.0 - mix);
+        };
 
         for (size_t i = 0; i < ramp.left.size(); ++i)
         {
@@ -254,9 +260,17 @@ TEST (MasterChain, TransientShaperOnsetFactor)
     // A step from silence is a sharp onset: the fast follower runs far ahead
     // of the slow one, so the factor is 1 + 2 x attack / 100 whatever the
     // sustain amount.
-    struct Case { float attack; float sustain; float factor; };
-    const Case cases[] = { { -100.0f, 0.0f, -1.0f }, { -50.0f, 40.0f, 0.0f }, { 0.0f, 70.0f, 1.0f },
-                           { 50.0f, -100.0f, 2.0f }, { 100.0f, 100.0f, 3.0f } };
+    struct Case
+    {
+        float attack;
+        float sustain;
+        float factor;
+    };
+    const Case cases[] = { { -100.0f, 0.0f, -1.0f },
+                           { -50.0f, 40.0f, 0.0f },
+                           { 0.0f, 70.0f, 1.0f },
+                           { 50.0f, -100.0f, 2.0f },
+                           { 100.0f, 100.0f, 3.0f } };
 
     constexpr float level = 0.25f;
     const Stereo step { std::vector<float> (100, level), std::vector<float> (100, level) };
@@ -284,13 +298,21 @@ TEST (MasterChain, TransientShaperTailFactor)
     // Once both followers have settled on a steady level, and all through a
     // decay (where the fast follower falls below the slow one), only the
     // sustain amount acts: the factor is 1 + sustain / 100.
-    struct Case { float sustain; float attack; float factor; };
-    const Case cases[] = { { -100.0f, 80.0f, 0.0f }, { -50.0f, 0.0f, 0.5f }, { 0.0f, 100.0f, 1.0f },
-                           { 50.0f, -100.0f, 1.5f }, { 100.0f, 30.0f, 2.0f } };
+    struct Case
+    {
+        float sustain;
+        float attack;
+        float factor;
+    };
+    const Case cases[] = { { -100.0f, 80.0f, 0.0f },
+                           { -50.0f, 0.0f, 0.5f },
+                           { 0.0f, 100.0f, 1.0f },
+                           { 50.0f, -100.0f, 1.5f },
+                           { 100.0f, 30.0f, 2.0f } };
 
     constexpr double sr = 48000.0;
-    const int plateau = 48000;  // 1 s, 50 slow-attack time constants
-    const int tail = 24000;     // 0.5 s decay with a 100 ms time constant
+    const int plateau = 48000; // 1 s, 50 slow-attack time constants
+    const int tail = 24000;    // 0.5 s decay with a 100 ms time constant
     Stereo in;
     for (int i = 0; i < plateau; ++i)
         in.left.push_back (0.25f);
@@ -323,10 +345,16 @@ TEST (MasterChain, TiltTurnsTheSpectrumAround900Hz)
 {
     // +12 dB of tilt: each shelf takes half, lows up 6 dB and highs down
     // 6 dB, the crossing point unchanged; -12 the reverse.
-    struct Case { float tilt; double freq; double gainDb; double tolDb; };
+    struct Case
+    {
+        float tilt;
+        double freq;
+        double gainDb;
+        double tolDb;
+    };
     const Case cases[] = {
-        { 12.0f, 30.0, 6.0, 0.2 },   { 12.0f, 900.0, 0.0, 0.2 },  { 12.0f, 18000.0, -6.0, 0.2 },
-        { -12.0f, 30.0, -6.0, 0.2 }, { -12.0f, 900.0, 0.0, 0.2 }, { -12.0f, 18000.0, 6.0, 0.2 },
+        { 12.0f, 30.0, 6.0, 0.2 },   { 12.0f, 900.0, 0.0, 0.2 },   { 12.0f, 18000.0, -6.0, 0.2 },
+        { -12.0f, 30.0, -6.0, 0.2 }, { -12.0f, 900.0, 0.0, 0.2 },  { -12.0f, 18000.0, 6.0, 0.2 },
         { 6.0f, 30.0, 3.0, 0.1 },    { 6.0f, 18000.0, -3.0, 0.1 },
     };
 
@@ -344,7 +372,13 @@ TEST (MasterChain, TiltTurnsTheSpectrumAround900Hz)
 
 TEST (MasterChain, PresencePeakGainAtItsCentre)
 {
-    struct Case { double sr; float freq; float gainDb; double measureAt; };
+    struct Case
+    {
+        double sr;
+        float freq;
+        float gainDb;
+        double measureAt;
+    };
     const Case cases[] = {
         { 48000.0, 3500.0f, 9.0f, 3500.0 },
         { 48000.0, 1500.0f, -12.0f, 1500.0 },
@@ -413,10 +447,18 @@ TEST (MasterChain, RoomGetsThePreDelayedMix)
     // With room mix 100 % the output is dry plus the reverb of the
     // pre-delayed mix; compare with a reverb of our own fed the delayed
     // input directly.
-    struct Case { double sr; float preDelayMs; int frames; float roomSize; float reverbRoomSize; int lineFrames; };
+    struct Case
+    {
+        double sr;
+        float preDelayMs;
+        int frames;
+        float roomSize;
+        float reverbRoomSize;
+        int lineFrames;
+    };
     const Case cases[] = {
-        { 48000.0, 0.0f, 0, 0.0f, 0.2f, 3841 },      // reads the frame just written
-        { 48000.0, 80.0f, 3840, 1.0f, 0.95f, 3841 }, // the longest delay fits the line
+        { 48000.0, 0.0f, 0, 0.0f, 0.2f, 3841 },        // reads the frame just written
+        { 48000.0, 80.0f, 3840, 1.0f, 0.95f, 3841 },   // the longest delay fits the line
         { 48000.0, 200.0f, 3840, 0.5f, 0.575f, 3841 }, // held to the line
         { 44100.0, 8.0f, 353, 0.35f, 0.4625f, 3529 },
     };
@@ -503,8 +545,8 @@ TEST (MasterChain, RoomMixIsAParallelSend)
         std::copy_n (in.left.begin() + start, block, dryL.begin());
         std::copy_n (in.right.begin() + start, block, dryR.begin());
         b.setup (half, false);
-        b.process (dryL.data(), dryR.data(), silent.data(), silent.data(), silent.data(), silent.data(),
-                   outputs, 1, start, block);
+        b.process (dryL.data(), dryR.data(), silent.data(), silent.data(), silent.data(), silent.data(), outputs, 1,
+                   start, block);
     }
 
     for (int i = 0; i < total; ++i)

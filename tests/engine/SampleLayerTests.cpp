@@ -35,7 +35,7 @@ int framesUntilStop (kv::SamplePlayer& p, int limit)
     float l, r;
     for (int n = 0; n < limit; ++n)
     {
-        if (! p.playing)
+        if (!p.playing)
             return n;
         p.next (l, r);
     }
@@ -98,7 +98,13 @@ TEST (SamplePlayer, ReverseStartsAtTheEndOrAnOffsetFromIt)
 TEST (SamplePlayer, ToneCorners)
 {
     auto data = makeData (1, 100);
-    struct Case { float tone; bool lowPass; bool highPass; float corner; };
+    struct Case
+    {
+        float tone;
+        bool lowPass;
+        bool highPass;
+        float corner;
+    };
     const Case cases[] = {
         { 0.0f, true, false, 800.0f },
         { 1.0f, false, true, 1200.0f },

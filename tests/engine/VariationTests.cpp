@@ -11,8 +11,7 @@ namespace
 {
 using kv::kNumAxes;
 
-constexpr std::array<float, kNumAxes> kDefaultAxisValues { 13.75f, 10.0f, 13.75f, 22.5f,
-                                                           8.75f, 7.5f, 25.0f, 21.25f };
+constexpr std::array<float, kNumAxes> kDefaultAxisValues { 13.75f, 10.0f, 13.75f, 22.5f, 8.75f, 7.5f, 25.0f, 21.25f };
 constexpr std::array<bool, kNumAxes> kNoManual {};
 
 std::array<float, kNumAxes> allDepths (float d)
@@ -30,12 +29,11 @@ kv::VariationGenerator neutralGenerator (double sampleRate = 48000.0)
 }
 
 // Written out from the definition of the hit hash, one step per key field.
-std::uint64_t referenceHash (std::uint32_t bar, std::uint32_t step, std::uint32_t note,
-                             std::uint32_t counter, std::uint32_t seed)
+std::uint64_t referenceHash (std::uint32_t bar, std::uint32_t step, std::uint32_t note, std::uint32_t counter,
+                             std::uint32_t seed)
 {
     constexpr std::uint64_t G = 0x9E3779B97F4A7C15ull;
-    auto mix = [] (std::uint64_t z)
-    {
+    auto mix = [] (std::uint64_t z) {
         z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
         return z ^ (z >> 31);
@@ -84,14 +82,15 @@ TEST (FluxDepths, ClampsAndMixesManualAndAutomaticAxes)
         // Nothing moves at amount 0 with every switch off.
         { 0.0f, kDefaultAxisValues, kNoManual, {} },
         // Amount above 100 counts as 100: the axis weights themselves.
-        { 250.0f, kDefaultAxisValues, kNoManual,
-          { 0.55f, 0.4f, 0.55f, 0.9f, 0.35f, 0.3f, 1.0f, 0.85f } },
+        { 250.0f, kDefaultAxisValues, kNoManual, { 0.55f, 0.4f, 0.55f, 0.9f, 0.35f, 0.3f, 1.0f, 0.85f } },
         { -20.0f, kDefaultAxisValues, kNoManual, {} },
         // Manual axes follow their own value, clamped to 0..100, whatever the amount.
-        { 0.0f, { 150.0f, -5.0f, 50.0f, 100.0f, 0.0f, 0.0f, 0.0f, 0.0f },
+        { 0.0f,
+          { 150.0f, -5.0f, 50.0f, 100.0f, 0.0f, 0.0f, 0.0f, 0.0f },
           { true, true, true, true, false, false, false, false },
           { 1.0f, 0.0f, 0.5f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f } },
-        { 100.0f, { 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 40.0f, 0.0f },
+        { 100.0f,
+          { 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 40.0f, 0.0f },
           { false, false, false, false, false, false, true, false },
           { 0.55f, 0.4f, 0.55f, 0.9f, 0.35f, 0.3f, 0.4f, 0.85f } },
     };
@@ -100,8 +99,7 @@ TEST (FluxDepths, ClampsAndMixesManualAndAutomaticAxes)
     {
         const auto d = kv::computeFluxDepths (c.amount, c.values, c.manual);
         for (int i = 0; i < kNumAxes; ++i)
-            EXPECT_NEAR (d[(size_t) i], c.expected[(size_t) i], 1e-6f)
-                << "amount " << c.amount << " axis " << i;
+            EXPECT_NEAR (d[(size_t) i], c.expected[(size_t) i], 1e-6f) << "amount " << c.amount << " axis " << i;
     }
 }
 
@@ -126,12 +124,10 @@ TEST (Wear, GrowsLinearlyOverTheSpanThenHolds)
     };
 
     const Case cases[] = {
-        { 1.0f, 32.0f, 16.0f, 0.5f },   // halfway through the span
-        { 1.0f, 32.0f, 32.0f, 1.0f },
-        { 1.0f, 32.0f, 200.0f, 1.0f },  // held after the span
-        { 0.5f, 32.0f, 200.0f, 0.5f },  // scaled by the wear amount
-        { 1.0f, 32.0f, 0.0f, 0.0f },
-        { 1.0f, 32.0f, -3.0f, 0.0f },   // before the song start: a new head
+        { 1.0f, 32.0f, 16.0f, 0.5f },                                 // halfway through the span
+        { 1.0f, 32.0f, 32.0f, 1.0f },  { 1.0f, 32.0f, 200.0f, 1.0f }, // held after the span
+        { 0.5f, 32.0f, 200.0f, 0.5f },                                // scaled by the wear amount
+        { 1.0f, 32.0f, 0.0f, 0.0f },   { 1.0f, 32.0f, -3.0f, 0.0f },  // before the song start: a new head
         { 0.0f, 32.0f, 16.0f, 0.0f },
     };
 
@@ -168,11 +164,11 @@ TEST (Velocity, CurveShapesTheCurvedVelocity)
 
     const double v64 = 64.0 / 127.0;
     const Case cases[] = {
-        { (float) v64, 0.0f, v64 * v64 },          // curve 0: v squared
-        { (float) v64, 0.5f, v64 },                // curve 0.5: linear
-        { (float) v64, 1.0f, std::sqrt (v64) },    // curve 1: square root
+        { (float) v64, 0.0f, v64 * v64 },       // curve 0: v squared
+        { (float) v64, 0.5f, v64 },             // curve 0.5: linear
+        { (float) v64, 1.0f, std::sqrt (v64) }, // curve 1: square root
         { 1.0f, 0.0f, 1.0 },
-        { 1.0f / 127.0f, 0.0f, 0.0001 },           // (1/127)^2 is below the floor
+        { 1.0f / 127.0f, 0.0f, 0.0001 }, // (1/127)^2 is below the floor
     };
 
     for (const auto& c : cases)
@@ -225,13 +221,12 @@ TEST (HitKeys, KeyFieldsByRepeatMode)
     };
 
     const Case cases[] = {
-        { 0, true, 0, 48, 0, false },    // LOCKED: place in the bar only
-        { 1, true, 2, 48, 0, false },    // EVOLVE: the bar counts too
-        { 2, true, 0, 48, 7, true },     // FREE: every hit its own counter
-        { 5, true, 0, 48, 7, true },     // unknown modes behave as FREE
-        { 0, false, 0, 0, 7, true },     // stopped: counter only, in any mode
-        { 1, false, 0, 0, 7, true },
-        { 2, false, 0, 0, 7, true },
+        { 0, true, 0, 48, 0, false }, // LOCKED: place in the bar only
+        { 1, true, 2, 48, 0, false }, // EVOLVE: the bar counts too
+        { 2, true, 0, 48, 7, true },  // FREE: every hit its own counter
+        { 5, true, 0, 48, 7, true },  // unknown modes behave as FREE
+        { 0, false, 0, 0, 7, true },  // stopped: counter only, in any mode
+        { 1, false, 0, 0, 7, true },  { 2, false, 0, 0, 7, true },
     };
 
     for (const auto& c : cases)
@@ -260,11 +255,11 @@ TEST (HitKeys, StepGridAndBarBoundaries)
 
     const Case cases[] = {
         { 0.0, 4, 0, 0 },
-        { 1.0 + 1.0 / 48.0, 4, 0, 49 },         // one 48th of a quarter later
-        { 1.0 + 0.4 / 48.0, 4, 0, 48 },         // rounds to the nearest step
-        { 7.5, 3, 2, 72 },                      // 3/4: bar 2 starts at beat 6
-        { 4.0 - 1e-9, 4, 0, 191 },              // would round to 192: held in the bar
-        { -0.5, 4, -1, 168 },                   // before the song start
+        { 1.0 + 1.0 / 48.0, 4, 0, 49 }, // one 48th of a quarter later
+        { 1.0 + 0.4 / 48.0, 4, 0, 48 }, // rounds to the nearest step
+        { 7.5, 3, 2, 72 },              // 3/4: bar 2 starts at beat 6
+        { 4.0 - 1e-9, 4, 0, 191 },      // would round to 192: held in the bar
+        { -0.5, 4, -1, 168 },           // before the song start
     };
 
     for (const auto& c : cases)
@@ -295,15 +290,13 @@ TEST (HitKeys, AuditionKeyTakesTheCounter)
 
 TEST (HitHash, MatchesTheChainedSplitMixDefinition)
 {
-    const kv::HitKey keys[] = { { 0, 0, 0, 0 }, { 3, 96, 38, 0 }, { 0, 0, 38, 12345 },
-                                { -1, 168, 127, -2 } };
+    const kv::HitKey keys[] = { { 0, 0, 0, 0 }, { 3, 96, 38, 0 }, { 0, 0, 38, 12345 }, { -1, 168, 127, -2 } };
     const std::uint32_t seeds[] = { 0u, 1u, 9999u };
 
     for (const auto& k : keys)
         for (auto seed : seeds)
-            EXPECT_EQ (kv::hashHit (k, seed),
-                       referenceHash ((std::uint32_t) k.bar, (std::uint32_t) k.step,
-                                      (std::uint32_t) k.note, (std::uint32_t) k.counter, seed));
+            EXPECT_EQ (kv::hashHit (k, seed), referenceHash ((std::uint32_t) k.bar, (std::uint32_t) k.step,
+                                                             (std::uint32_t) k.note, (std::uint32_t) k.counter, seed));
 
     // The fields are not interchangeable.
     EXPECT_NE (kv::hashHit ({ 1, 0, 0, 0 }, 0), kv::hashHit ({ 0, 1, 0, 0 }, 0));
@@ -354,7 +347,7 @@ TEST (HitVariation, EveryFieldFollowsItsDraw)
         const auto signedDraw = [h] (int k) { return 2.0 * referenceDraw (h, k) - 1.0; };
         const double pitchDraw = signedDraw (1), decayDraw = signedDraw (2), toneDraw = signedDraw (3);
         const double levelDraw = signedDraw (4), attackDraw = signedDraw (5);
-        const double panDraw = (signedDraw (6) + signedDraw (7)) / 2.0;  // triangular
+        const double panDraw = (signedDraw (6) + signedDraw (7)) / 2.0; // triangular
         const double timingDraw = signedDraw (8), wiresDraw = signedDraw (9);
         const auto& depth = g.depths;
 
@@ -370,8 +363,8 @@ TEST (HitVariation, EveryFieldFollowsItsDraw)
         EXPECT_FLOAT_EQ (v.wearWires, g.wear.wiresDb);
         EXPECT_FLOAT_EQ (v.wearBuzzFactor, g.wear.buzzFactor);
 
-        const double display[kNumAxes] = { pitchDraw * depth[0], decayDraw * depth[1], toneDraw * depth[2],
-                                           levelDraw * depth[3], attackDraw * depth[4], panDraw * depth[5],
+        const double display[kNumAxes] = { pitchDraw * depth[0],  decayDraw * depth[1],  toneDraw * depth[2],
+                                           levelDraw * depth[3],  attackDraw * depth[4], panDraw * depth[5],
                                            timingDraw * depth[6], wiresDraw * depth[7] };
         for (int i = 0; i < kNumAxes; ++i)
             EXPECT_NEAR (v.display[(size_t) i], display[i], 1e-6) << "axis " << i;
@@ -419,13 +412,13 @@ TEST (HitVariation, LockedRepeatsEveryBarEvolveReplaysEachBar)
     g.depths = allDepths (0.7f);
     std::uint32_t counter = 0;
 
-    auto variationAt = [&] (int mode, double beat)
-    {
+    auto variationAt = [&] (int mode, double beat) {
         const auto hit = kv::makeHitKey (mode, true, beat, 4, 38, counter, 0.0f);
         return kv::makeHitVariation (g, hit.key, 5);
     };
-    auto same = [] (const kv::HitVariation& x, const kv::HitVariation& y)
-    { return x.seed == y.seed && x.display == y.display && x.timingOffset == y.timingOffset; };
+    auto same = [] (const kv::HitVariation& x, const kv::HitVariation& y) {
+        return x.seed == y.seed && x.display == y.display && x.timingOffset == y.timingOffset;
+    };
 
     // LOCKED: beat 2 of bar 1 and of bar 7 are the same hit; one 48th later is not.
     EXPECT_TRUE (same (variationAt (0, 1.0), variationAt (0, 25.0)));
@@ -468,7 +461,7 @@ TEST (HitVariation, TimingOffsetRangeByMode)
 
             SCOPED_TRACE (testing::Message() << "rate " << rate << " live " << live);
             EXPECT_LE (largest, limit);
-            EXPECT_GT (largest, limit * 9 / 10);  // the range is actually used
+            EXPECT_GT (largest, limit * 9 / 10); // the range is actually used
             EXPECT_GT (positives, 0);
             if (live)
             {
@@ -540,9 +533,14 @@ TEST (VoiceParams, NeutralVariationCopiesTheSnapshot)
 
     using S = kv::LayerSnapshot;
     using V = kv::VoiceParams;
-    struct Copy { const char* name; float S::*from; float V::*to; };
+    struct Copy
+    {
+        const char* name;
+        float S::*from;
+        float V::*to;
+    };
     const Copy copies[] = {
-        { "body tune", &S::bodyTune, &V::bodyFrequency },  // no pitch offset: the tuned frequency
+        { "body tune", &S::bodyTune, &V::bodyFrequency }, // no pitch offset: the tuned frequency
         { "body detune", &S::bodyDetune, &V::bodyDetune },
         { "body shape", &S::bodyShape, &V::bodyShape },
         { "body pitch env", &S::bodyPitchEnv, &V::bodyPitchEnv },
@@ -593,10 +591,10 @@ TEST (VoiceParams, PitchMovesBodyAndSampleTogether)
     };
 
     const Case cases[] = {
-        { 12.0f, false, 50, 0.0f, 1200.0 },     // key track off: the note does not matter
-        { 0.0f, true, 50, 0.0f, 1200.0 },       // an octave above note 38
+        { 12.0f, false, 50, 0.0f, 1200.0 }, // key track off: the note does not matter
+        { 0.0f, true, 50, 0.0f, 1200.0 },   // an octave above note 38
         { 0.0f, true, 26, 0.0f, -1200.0 },
-        { -2.0f, true, 40, 35.0f, 35.0 },       // -200 + 200 + 35
+        { -2.0f, true, 40, 35.0f, 35.0 }, // -200 + 200 + 35
     };
 
     for (const auto& c : cases)
@@ -634,17 +632,17 @@ TEST (VoiceParams, VariationIsAppliedAndClamped)
     v.wearWires = 2.5f;
 
     auto p = kv::makeVoiceParams (s, v, 38);
-    EXPECT_EQ (p.wiresTone, 1.0f);              // 1.1 held at 1
+    EXPECT_EQ (p.wiresTone, 1.0f); // 1.1 held at 1
     EXPECT_NEAR (p.stickSnap, 0.3f, 1e-6f);
     EXPECT_NEAR (p.sampleTone, 0.7f, 1e-6f);
-    EXPECT_EQ (p.bodyAttack, 0.0f);             // never negative
+    EXPECT_EQ (p.bodyAttack, 0.0f); // never negative
     EXPECT_EQ (p.wiresAttack, 0.0f);
     EXPECT_EQ (p.sampleAttack, 7.0f);
     EXPECT_EQ (p.bodyDecay, 65.0f);
     EXPECT_EQ (p.wiresDecay, 100.0f);
     EXPECT_EQ (p.stickDecay, 1.5f);
     EXPECT_EQ (p.sampleDecay, 1500.0f);
-    EXPECT_EQ (p.wiresLevel, -0.5f);            // wear makes the wires louder
+    EXPECT_EQ (p.wiresLevel, -0.5f); // wear makes the wires louder
     EXPECT_NEAR (p.hitGain, 0.5011872f, 1e-6f);
     EXPECT_EQ (p.wiresGain, 1.2f);
 
@@ -655,7 +653,7 @@ TEST (VoiceParams, VariationIsAppliedAndClamped)
     EXPECT_EQ (p.wiresTone, 0.0f);
     EXPECT_EQ (p.stickSnap, 0.0f);
     EXPECT_EQ (p.sampleTone, 0.0f);
-    EXPECT_EQ (p.bodyDecay, 0.05f);             // decay times never below 0.05 ms
+    EXPECT_EQ (p.bodyDecay, 0.05f); // decay times never below 0.05 ms
     EXPECT_EQ (p.wiresDecay, 0.05f);
     EXPECT_EQ (p.stickDecay, 0.05f);
     EXPECT_EQ (p.sampleDecay, 0.05f);
@@ -670,7 +668,7 @@ TEST (VoiceParams, LayerSwitchesUseTheKnobLevel)
     s.stickLevel = -59.99f;
     s.sampleLevel = -70.0f;
     kv::HitVariation v;
-    v.wearWires = 4.0f;  // would lift the wires above -60 dB
+    v.wearWires = 4.0f; // would lift the wires above -60 dB
 
     const auto p = kv::makeVoiceParams (s, v, 38);
     EXPECT_FALSE (p.bodyOn);

@@ -20,11 +20,11 @@ juce::File bundle()
 // module file inside the bundle rather than the bundle folder itself.
 juce::File pluginToLoad()
 {
-   #if JUCE_WINDOWS
+#if JUCE_WINDOWS
     return bundle().getChildFile ("Contents").getChildFile ("x86_64-win").getChildFile ("KESTRIVANE.vst3");
-   #else
+#else
     return bundle();
-   #endif
+#endif
 }
 
 // The host hears about a changed latency through the plug-in's restart
@@ -128,14 +128,24 @@ TEST_F (HostedPlugin, ParametersWithNamesAndDefaultTexts)
     const auto& params = instance->getParameters();
     ASSERT_EQ (params.size(), 67); // ours plus the wrapper's bypass
 
-    struct Expect { const char* name; const char* text; };
+    struct Expect
+    {
+        const char* name;
+        const char* text;
+    };
     const Expect cases[] = {
-        { "Repeat Mode", "EVOLVE" },     { "Global Seed", "0" },
-        { "Flux", "25.00" },             { "Wear Span", "32" },
-        { "Timing Mode", "STUDIO" },     { "Body Tune", "185.00" },
-        { "Body Level", "0.00" },        { "Wires Level", "-3.00" },
-        { "Buzz Threshold", "-26.00" },  { "EQ Presence Freq", "3500.00" },
-        { "Output Level", "0.00" },      { "Key Track", "Off" },
+        { "Repeat Mode", "EVOLVE" },
+        { "Global Seed", "0" },
+        { "Flux", "25.00" },
+        { "Wear Span", "32" },
+        { "Timing Mode", "STUDIO" },
+        { "Body Tune", "185.00" },
+        { "Body Level", "0.00" },
+        { "Wires Level", "-3.00" },
+        { "Buzz Threshold", "-26.00" },
+        { "EQ Presence Freq", "3500.00" },
+        { "Output Level", "0.00" },
+        { "Key Track", "Off" },
         { "Sample Auto-Tune", "On" },
     };
 
@@ -177,7 +187,11 @@ TEST_F (HostedPlugin, LatencyAfterPrepareInBothTimingModes)
 // parameter the user moved comes back.
 TEST_F (HostedPlugin, StateSavedByTheHostRestoresInANewInstance)
 {
-    struct Move { const char* name; float normalised; };
+    struct Move
+    {
+        const char* name;
+        float normalised;
+    };
     const Move moves[] = { { "Timing Mode", 1.0f }, { "Body Tune", 0.8f }, { "Drive", 0.3f }, { "Key Track", 1.0f } };
     for (const auto& m : moves)
     {

@@ -154,7 +154,7 @@ protected:
     static int millisecondsUntil (const std::function<bool()>& condition, int limit)
     {
         const auto start = juce::Time::getMillisecondCounter();
-        while (! condition())
+        while (!condition())
         {
             const auto elapsed = static_cast<int> (juce::Time::getMillisecondCounter() - start);
             if (elapsed > limit)

@@ -60,12 +60,8 @@ TEST_F (PresetBarTest, LayoutPacksTheRowAgainstTheRightEdge)
     // centred. The display is half of what the fixed 168 pixels leave, at
     // least 120.
     const Case cases[] = {
-        { 400, 36, 0, 36, 120 },
-        { 600, 36, 0, 36, 216 },
-        { 600, 37, 4, 28, 216 },
-        { 932, 44, 8, 28, 382 },
-        { 932, 37, 4, 28, 382 },
-        { 400, 44, 8, 28, 120 },
+        { 400, 36, 0, 36, 120 }, { 600, 36, 0, 36, 216 }, { 600, 37, 4, 28, 216 },
+        { 932, 44, 8, 28, 382 }, { 932, 37, 4, 28, 382 }, { 400, 44, 8, 28, 120 },
     };
 
     for (const auto& c : cases)
@@ -77,14 +73,10 @@ TEST_F (PresetBarTest, LayoutPacksTheRowAgainstTheRightEdge)
         const int x0 = c.width - (d + 168);
         const int y = c.rowY, rh = c.rowHeight;
         const std::map<juce::String, juce::Rectangle<int>> expected {
-            { "previous", { x0, y, 22, rh } },
-            { "display", { x0 + 28, y, d, rh } },
-            { "name", { x0 + 28, y + 1, d, rh - 2 } },
-            { "next", { x0 + d + 34, y, 22, rh } },
-            { "save", { x0 + d + 62, y, 50, rh } },
-            { "delete", { x0 + d + 118, y, 50, rh } },
-            { "message", { x0, y, d + 62, rh } },
-            { "yes", { c.width - 100, y, 50, rh } },
+            { "previous", { x0, y, 22, rh } },         { "display", { x0 + 28, y, d, rh } },
+            { "name", { x0 + 28, y + 1, d, rh - 2 } }, { "next", { x0 + d + 34, y, 22, rh } },
+            { "save", { x0 + d + 62, y, 50, rh } },    { "delete", { x0 + d + 118, y, 50, rh } },
+            { "message", { x0, y, d + 62, rh } },      { "yes", { c.width - 100, y, 50, rh } },
             { "no", { c.width - 44, y, 50, rh } },
         };
         for (const auto& [id, bounds] : expected)
@@ -97,7 +89,7 @@ TEST_F (PresetBarTest, LayoutPacksTheRowAgainstTheRightEdge)
 TEST_F (PresetBarTest, IndexLabels)
 {
     const std::pair<int, const char*> cases[] = {
-        { -1, "---" }, { -7, "---" }, { 0, "F01" }, { 8, "F09" }, { 9, "F10" },
+        { -1, "---" },  { -7, "---" },  { 0, "F01" },   { 8, "F09" },    { 9, "F10" },
         { 99, "F100" }, { 100, "U01" }, { 110, "U11" }, { 299, "U200" },
     };
     for (const auto& [index, label] : cases)
@@ -151,7 +143,7 @@ TEST_F (PresetBarTest, ModifiedMarkFollowsTheParametersWithinOneTimerTick)
     ASSERT_TRUE (bar.isShowingModified());
 
     set ("body_decay", original);
-    const auto goneAfter = millisecondsUntil ([this] { return ! bar.isShowingModified(); }, 1000);
+    const auto goneAfter = millisecondsUntil ([this] { return !bar.isShowingModified(); }, 1000);
     EXPECT_LE (goneAfter, 125 + 60);
     EXPECT_EQ (countAccentPixels (renderDisplay(), nameArea (marked)), 0);
 }
@@ -228,9 +220,8 @@ TEST_F (PresetBarTest, MenuResultsLoadByIdRange)
         int expectedIndex; // -2: stays where it was
     };
     const Case cases[] = {
-        { 0, -2 }, { -1, -2 }, { 1, 0 }, { 100, 99 }, { 42, 41 },
-        { 1001, 100 }, { 1002, 101 },
-        { 1003, -2 }, { 1999, -2 }, { 2000, -2 }, { 2003, -2 }, // no such preset or item
+        { 0, -2 },     { -1, -2 },   { 1, 0 },     { 100, 99 },  { 42, 41 },   { 1001, 100 },
+        { 1002, 101 }, { 1003, -2 }, { 1999, -2 }, { 2000, -2 }, { 2003, -2 }, // no such preset or item
     };
     for (const auto& c : cases)
     {
@@ -298,7 +289,7 @@ TEST_F (PresetBarTest, NameFieldSavesTheTrimmedTextAndRefusesTheRest)
         { "", juce::KeyPress::returnKey, nullptr },
         { "  Snare 1 ", juce::KeyPress::returnKey, "Snare 1" },
         { "Rim", juce::KeyPress::escapeKey, nullptr },
-        { "a/b", juce::KeyPress::returnKey, nullptr },   // the library refuses separators
+        { "a/b", juce::KeyPress::returnKey, nullptr }, // the library refuses separators
         { "..", juce::KeyPress::returnKey, nullptr },
         { "Kick.take2", juce::KeyPress::returnKey, "Kick" }, // the library keeps the text before the dot
     };
@@ -417,7 +408,8 @@ TEST_F (PresetBarTest, ImportOfAForeignOrDamagedFileChangesNothing)
     ASSERT_TRUE (source.exportToFile (valid));
 
     const auto validBytes = kvtest::fileBytes (valid);
-    const auto truncated = kv::Bytes (validBytes.begin(), validBytes.begin() + static_cast<std::ptrdiff_t> (validBytes.size() / 2));
+    const auto truncated =
+        kv::Bytes (validBytes.begin(), validBytes.begin() + static_cast<std::ptrdiff_t> (validBytes.size() / 2));
     auto flipped = validBytes;
     flipped[flipped.size() / 2] ^= 0x01;
     const std::string text = "<Parameters/>";
@@ -427,7 +419,8 @@ TEST_F (PresetBarTest, ImportOfAForeignOrDamagedFileChangesNothing)
         { "empty.kestrivane", {} },
         { "truncated.kestrivane", truncated },
         { "flipped.kestrivane", flipped },
-        { "foreign-root.kestrivane", kvtest::sealedText ("<OtherPlugin><PARAM id=\"drive\" value=\"1\"/></OtherPlugin>") },
+        { "foreign-root.kestrivane",
+          kvtest::sealedText ("<OtherPlugin><PARAM id=\"drive\" value=\"1\"/></OtherPlugin>") },
         { "not-xml.kestrivane", kvtest::sealedText ("hello") },
     };
 
@@ -507,11 +500,13 @@ TEST_F (PresetBarTest, MenuLookColoursAndFonts)
     const auto background = render (200, 100, [&] (juce::Graphics& g) { look.drawPopupMenuBackground (g, 200, 100); });
     EXPECT_EQ (background.getPixelAt (100, 50), juce::Colour (0xff09090a));
     EXPECT_LE (colourDistance (background.getPixelAt (0, 50),
-                               juce::Colour (0xff09090a).interpolatedWith (juce::Colour (0xff378add), 0xa6 / 255.0f)), 2);
+                               juce::Colour (0xff09090a).interpolatedWith (juce::Colour (0xff378add), 0xa6 / 255.0f)),
+               2);
 
     const auto header = render (200, 22, [&] (juce::Graphics& g) {
         look.drawPopupMenuSectionHeader (g, { 0, 0, 200, 22 }, "FACTORY");
     });
-    EXPECT_LE (colourDistance (header.getPixelAt (190, 11), juce::Colour (0x1f378add)), 2) << "header fill, right of the text";
+    EXPECT_LE (colourDistance (header.getPixelAt (190, 11), juce::Colour (0x1f378add)), 2)
+        << "header fill, right of the text";
     EXPECT_GT (countAccentPixels (header, { 8, 0, 80, 22 }), 5) << "blue header text";
 }

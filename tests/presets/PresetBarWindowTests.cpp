@@ -48,9 +48,8 @@ juce::FileChooserDialogBox* openFileDialog()
 // Presses the dialog's button with the given text ("Open", "Save", "Cancel").
 void pressDialogButton (juce::FileChooserDialogBox& box, const juce::String& buttonText)
 {
-    auto* button = findDescendant<juce::TextButton> (box, [&] (juce::TextButton& b) {
-        return b.getButtonText() == buttonText;
-    });
+    auto* button =
+        findDescendant<juce::TextButton> (box, [&] (juce::TextButton& b) { return b.getButtonText() == buttonText; });
     ASSERT_NE (button, nullptr) << buttonText;
     button->triggerClick();
     kvtest::pumpMessages (100);
@@ -232,7 +231,8 @@ TEST_F (PresetBarWindow, ExportThroughJucesOwnDialogSuggestsAnImportableName)
     ASSERT_NE (browser, nullptr);
 
     // The preset name made legal for a file name, with the preset extension.
-    const auto suggested = documents().getChildFile (juce::File::createLegalFileName ("CINEMATIC / CATHEDRAL") + ".kestrivane");
+    const auto suggested =
+        documents().getChildFile (juce::File::createLegalFileName ("CINEMATIC / CATHEDRAL") + ".kestrivane");
     EXPECT_EQ (browser->getSelectedFile (0), suggested);
     pressDialogButton (*box, "Save");
 

@@ -16,12 +16,17 @@ Bytes fromHex (const char* hex)
     return out;
 }
 
-Bytes fromText (const char* text) { return Bytes (text, text + std::strlen (text)); }
+Bytes fromText (const char* text)
+{
+    return Bytes (text, text + std::strlen (text));
+}
 
 juce::ValueTree sampleTree()
 {
     juce::ValueTree tree ("Parameters");
-    const std::pair<const char*, double> params[] = { { "body_tune", 185.0 }, { "drive", 15.0 }, { "out_level", -4.93 } };
+    const std::pair<const char*, double> params[] = { { "body_tune", 185.0 },
+                                                      { "drive", 15.0 },
+                                                      { "out_level", -4.93 } };
     for (const auto& [id, value] : params)
     {
         juce::ValueTree param ("PARAM");
@@ -74,9 +79,10 @@ TEST (PresetAead, KnownAnswerVector)
     const auto aad = fromHex ("50515253c0c1c2c3c4c5c6c7");
     const auto plaintext = fromText ("Ladies and Gentlemen of the class of '99: If I could offer you only one tip for "
                                      "the future, sunscreen would be it.");
-    auto expected = fromHex ("bd6d179d3e83d43b9576579493c0e939572a1700252bfaccbed2902c21396cbb731c7f1b0b4aa6440bf3a82f4eda7e39ae"
-                             "64c6708c54c216cb96b72e1213b4522f8c9ba40db5d945b11b69b982c1bb9e3f3fac2bc369488f76b2383565d3fff921"
-                             "f9664c97637da9768812f615c68b13b52e");
+    auto expected =
+        fromHex ("bd6d179d3e83d43b9576579493c0e939572a1700252bfaccbed2902c21396cbb731c7f1b0b4aa6440bf3a82f4eda7e39ae"
+                 "64c6708c54c216cb96b72e1213b4522f8c9ba40db5d945b11b69b982c1bb9e3f3fac2bc369488f76b2383565d3fff921"
+                 "f9664c97637da9768812f615c68b13b52e");
     const auto tag = fromHex ("c0875924c1c7987947deafd8780acf49");
     expected.insert (expected.end(), tag.begin(), tag.end());
 
@@ -91,7 +97,8 @@ TEST (PresetAead, KnownAnswerVector)
     Bytes opened (plaintext.size());
     unsigned long long openedLength = 0;
     EXPECT_EQ (crypto_aead_xchacha20poly1305_ietf_decrypt (opened.data(), &openedLength, nullptr, expected.data(),
-                                                           expected.size(), aad.data(), aad.size(), nonce.data(), key.data()),
+                                                           expected.size(), aad.data(), aad.size(), nonce.data(),
+                                                           key.data()),
                0);
     EXPECT_EQ (opened, plaintext);
 }
@@ -146,7 +153,8 @@ TEST (PresetContainer, KeyIsAssembledFromTheTableQuarters)
     const auto key = presetKey();
     for (size_t q = 0; q < 4; ++q)
         for (size_t i = 0; i < 8; ++i)
-            EXPECT_EQ (key[q * 8 + i], kv::presetKeyTable[quarters[q].first + i] ^ kv::presetKeyTable[quarters[q].second + i])
+            EXPECT_EQ (key[q * 8 + i],
+                       kv::presetKeyTable[quarters[q].first + i] ^ kv::presetKeyTable[quarters[q].second + i])
                 << "quarter " << q << " byte " << i;
 }
 
@@ -162,13 +170,14 @@ TEST (PresetCodec, EncodesXmlTextWithZeroByteInGzipLevel9)
     ASSERT_GT (payload.size(), 10u);
     EXPECT_EQ (payload[0], 0x1f); // gzip magic
     EXPECT_EQ (payload[1], 0x8b);
-    EXPECT_EQ (payload[2], 8);    // deflate
-    EXPECT_EQ (payload[8], 2);    // XFL: the compressor used its slowest, tightest setting (level 9)
+    EXPECT_EQ (payload[2], 8); // deflate
+    EXPECT_EQ (payload[8], 2); // XFL: the compressor used its slowest, tightest setting (level 9)
 
     const auto text = kvtest::gunzip (payload);
     ASSERT_FALSE (text.empty());
     EXPECT_EQ (text.back(), 0);
-    const juce::String xml = juce::String::fromUTF8 (reinterpret_cast<const char*> (text.data()), (int) text.size() - 1);
+    const juce::String xml =
+        juce::String::fromUTF8 (reinterpret_cast<const char*> (text.data()), (int) text.size() - 1);
     EXPECT_EQ (xml, tree.createXml()->toString());
     EXPECT_TRUE (xml.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"));
 
@@ -191,7 +200,8 @@ TEST (PresetCodec, IgnoresBytesAfterTheZeroByte)
     EXPECT_TRUE (read.isEquivalentTo (tree));
 
     // Without any zero byte the whole text counts.
-    ASSERT_TRUE (readBytes (kvtest::sealWithPresetKey (kvtest::gzip (text.toRawUTF8(), text.getNumBytesAsUTF8())), read));
+    ASSERT_TRUE (
+        readBytes (kvtest::sealWithPresetKey (kvtest::gzip (text.toRawUTF8(), text.getNumBytesAsUTF8())), read));
     EXPECT_TRUE (read.isEquivalentTo (tree));
 }
 
@@ -235,7 +245,13 @@ TEST (PresetCodec, RejectsDamagedForeignAndMalformedFiles)
         { "authentication tag last byte", flipped (good.size() - 1, 7), kv::presetOpenAuthFailed },
         { "truncated by one byte", truncated (good.size() - 1), kv::presetOpenAuthFailed },
         { "truncated to the header and tag", truncated (50), kv::presetOpenAuthFailed },
-        { "one byte appended", [&] { auto b = good; b.push_back (0); return b; }(), kv::presetOpenAuthFailed },
+        { "one byte appended",
+          [&] {
+              auto b = good;
+              b.push_back (0);
+              return b;
+          }(),
+          kv::presetOpenAuthFailed },
         { "sealed with another key",
           [&] {
               Bytes payload;
@@ -310,7 +326,8 @@ TEST (PresetCodec, ReadingFailsForMissingFilesAndFolders)
     const auto temp = juce::File::getSpecialLocation (juce::File::tempDirectory);
 
     EXPECT_FALSE (kv::readPresetFile (juce::File(), "Parameters", untouched));
-    EXPECT_FALSE (kv::readPresetFile (temp.getNonexistentChildFile ("missing", ".kestrivane"), "Parameters", untouched));
+    EXPECT_FALSE (
+        kv::readPresetFile (temp.getNonexistentChildFile ("missing", ".kestrivane"), "Parameters", untouched));
     EXPECT_FALSE (kv::readPresetFile (temp, "Parameters", untouched));
 
     // The expected type is compared exactly.

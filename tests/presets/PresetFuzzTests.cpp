@@ -67,14 +67,16 @@ public:
                     {
                         const size_t at = below (size);
                         const size_t count = std::min (size - at, 1 + below (64));
-                        const Bytes copy (data.begin() + (std::ptrdiff_t) at, data.begin() + (std::ptrdiff_t) (at + count));
+                        const Bytes copy (data.begin() + (std::ptrdiff_t) at,
+                                          data.begin() + (std::ptrdiff_t) (at + count));
                         data.insert (data.begin() + (std::ptrdiff_t) below (size + 1), copy.begin(), copy.end());
                     }
                     break;
                 default:
                     if (size >= 4) // a 32-bit field set to an edge value
                     {
-                        const std::uint32_t edges[] = { 0u, 1u, 0x7fffffffu, 0x80000000u, 0xffffffffu, (std::uint32_t) size };
+                        const std::uint32_t edges[] = { 0u,          1u,          0x7fffffffu,
+                                                        0x80000000u, 0xffffffffu, (std::uint32_t) size };
                         const auto value = edges[below (std::size (edges))];
                         const size_t at = below (size - 3);
                         for (int k = 0; k < 4; ++k)
@@ -98,7 +100,10 @@ private:
     std::mt19937 rng;
 };
 
-Bytes toBytes (const juce::String& text) { return Bytes (text.toRawUTF8(), text.toRawUTF8() + text.getNumBytesAsUTF8()); }
+Bytes toBytes (const juce::String& text)
+{
+    return Bytes (text.toRawUTF8(), text.toRawUTF8() + text.getNumBytesAsUTF8());
+}
 
 class PresetFuzz : public ::testing::Test
 {
@@ -122,7 +127,7 @@ protected:
         kvtest::writeBytes (file, bytes);
         juce::ValueTree tree;
         const bool ok = kv::readPresetFile (file, "Parameters", tree);
-        EXPECT_TRUE (! ok || tree.hasType ("Parameters"));
+        EXPECT_TRUE (!ok || tree.hasType ("Parameters"));
         return ok;
     }
 };
@@ -218,7 +223,7 @@ TEST_F (PresetFuzz, DamagedXmlNeverCrashesTheReaderOrTheImport)
         auto damaged = mutator.mutate (text);
         damaged.push_back (0);
         const auto sealed = kvtest::sealWithPresetKey (kvtest::gzip (damaged.data(), damaged.size()));
-        if (! read (sealed))
+        if (!read (sealed))
             continue;
 
         // What reads as a preset also goes through the import and the
@@ -287,7 +292,8 @@ TEST_F (PresetFuzz, HostStateWithInvalidUtf8IsRefusedSafely)
     // string's allocation so that one of the cases ends exactly at its edge.
     for (size_t padding = 0; padding < 8; ++padding)
     {
-        const std::string text = "<Parameters><PARAM id=\"drive\" value=\"3\"/>" + std::string (padding, 'x') + "\xff\xff";
+        const std::string text =
+            "<Parameters><PARAM id=\"drive\" value=\"3\"/>" + std::string (padding, 'x') + "\xff\xff";
         Bytes blob { 0x56, 0x43, 0x32, 0x21 };
         for (int k = 0; k < 4; ++k)
             blob.push_back ((std::uint8_t) (text.size() >> (8 * k)));
@@ -325,8 +331,8 @@ public:
         for (const auto& id : kv::parameterIds())
         {
             const auto value = id == "body_tune" ? std::to_string (d.marker)
-                             : below (3) == 0   ? std::string (hostileText())
-                                                : std::string ("0.5");
+                               : below (3) == 0  ? std::string (hostileText())
+                                                 : std::string ("0.5");
             params += "<PARAM id=\"" + id.toStdString() + "\" value=\"" + value + "\"/>";
         }
 
@@ -361,9 +367,29 @@ private:
 
     const char* hostileText()
     {
-        static const char* const texts[] = { "nan", "NaN", "-nan", "nan(0x1)", "inf", "-inf", "INF", "infinity", "-Infinity",
-                                             "1e39", "-1e39", "3.4e38", "-3.4e38", "1e308", "1e999", "-1e999", "1e-45",
-                                             "", "abc", "0x7f", "--1", "1e", "99999999999999999999" };
+        static const char* const texts[] = { "nan",
+                                             "NaN",
+                                             "-nan",
+                                             "nan(0x1)",
+                                             "inf",
+                                             "-inf",
+                                             "INF",
+                                             "infinity",
+                                             "-Infinity",
+                                             "1e39",
+                                             "-1e39",
+                                             "3.4e38",
+                                             "-3.4e38",
+                                             "1e308",
+                                             "1e999",
+                                             "-1e999",
+                                             "1e-45",
+                                             "",
+                                             "abc",
+                                             "0x7f",
+                                             "--1",
+                                             "1e",
+                                             "99999999999999999999" };
         return texts[below (std::size (texts))];
     }
 
@@ -375,7 +401,8 @@ void expectEveryParameterInRange (KestrivaneAudioProcessor& processor, int i)
     for (auto* p : processor.getParameters())
     {
         const float v = p->getValue();
-        EXPECT_TRUE (v >= 0.0f && v <= 1.0f) << i << " " << dynamic_cast<juce::RangedAudioParameter*> (p)->paramID << " = " << v;
+        EXPECT_TRUE (v >= 0.0f && v <= 1.0f)
+            << i << " " << dynamic_cast<juce::RangedAudioParameter*> (p)->paramID << " = " << v;
     }
     const auto& raw = processor.getRawParams();
     for (int k = 0; k < kv::kNumRawParams; ++k)
@@ -395,7 +422,7 @@ TEST_F (PresetFuzz, HostileValuesAndShapesInPresetFiles)
         const auto d = documents.next();
         kvtest::writeBytes (file, kvtest::sealedText (d.text));
         ASSERT_EQ (source.importFromFile (file), d.shapeIsOurs) << i;
-        if (! d.shapeIsOurs)
+        if (!d.shapeIsOurs)
             continue;
 
         EXPECT_NEAR (state.getRawParameterValue ("body_tune")->load(), d.marker, 0.006f) << i;
@@ -427,7 +454,8 @@ TEST_F (PresetFuzz, HostileValuesAndShapesInHostStates)
         const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
         ASSERT_NE (xml, nullptr) << i;
         for (const auto* param : xml->getChildWithTagNameIterator ("PARAM"))
-            EXPECT_TRUE (std::isfinite (param->getDoubleAttribute ("value"))) << i << " " << param->getStringAttribute ("id");
+            EXPECT_TRUE (std::isfinite (param->getDoubleAttribute ("value")))
+                << i << " " << param->getStringAttribute ("id");
     }
 }
 } // namespace

@@ -16,7 +16,10 @@ namespace
 {
 using kv::Bytes;
 
-std::string preamble() { return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"; }
+std::string preamble()
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n";
+}
 
 // 64 MiB of zeros behind a valid document: 64 KiB sealed, four times the
 // bound on what a preset may inflate to.
@@ -56,7 +59,8 @@ protected:
     // A document that would load, with a marker value, for the cases to spoil.
     std::string document (const std::string& inside = {}, const std::string& beforeRoot = {})
     {
-        return preamble() + beforeRoot + "<Parameters><PARAM id=\"body_tune\" value=\"321\"/>" + inside + "</Parameters>";
+        return preamble() + beforeRoot + "<Parameters><PARAM id=\"body_tune\" value=\"321\"/>" + inside
+               + "</Parameters>";
     }
 
     float bodyTune() { return state.getRawParameterValue ("body_tune")->load(); }
@@ -89,8 +93,10 @@ TEST_F (HostilePresets, DamagedFilesAreRefusedEverywhere)
         { "depth-33.kestrivane", kvtest::sealedText (document (nested (32))) },
         // A DOCTYPE is where entities live; ours never have one.
         { "doctype.kestrivane", kvtest::sealedText (document ({}, "<!DOCTYPE Parameters [<!ENTITY e \"321\">]>")) },
-        { "entity.kestrivane", kvtest::sealedText (preamble() + "<!DOCTYPE Parameters [<!ENTITY e \"321\">]>"
-                                                   "<Parameters><PARAM id=\"body_tune\" value=\"&e;\"/></Parameters>") },
+        { "entity.kestrivane",
+          kvtest::sealedText (preamble()
+                              + "<!DOCTYPE Parameters [<!ENTITY e \"321\">]>"
+                                "<Parameters><PARAM id=\"body_tune\" value=\"&e;\"/></Parameters>") },
     };
 
     const auto good = inFolder ("good.kestrivane", kvtest::sealedText (document (nested (31)))); // at the bound
@@ -132,7 +138,7 @@ TEST_F (HostilePresets, AMillionSampleElementsImportInOnePass)
     EXPECT_FALSE (state.state.getChildWithName ("SAMPLE").isValid());
 }
 
-#if ! JUCE_WINDOWS
+#if !JUCE_WINDOWS
 // A FIFO given the preset extension: opening it waits for a writer forever,
 // on every rescan, so even a factory preset could never load.
 TEST_F (HostilePresets, AFifoInTheFolderIsNeverOpened)
@@ -167,10 +173,16 @@ TEST_F (HostilePresets, ValuesNoParameterCanHoldLandInRange)
     struct Hostile
     {
         const char* text;
-        enum { onDefault, onMaximum, onMinimum } lands;
+        enum
+        {
+            onDefault,
+            onMaximum,
+            onMinimum
+        } lands;
     };
-    const Hostile values[] = { { "nan", Hostile::onDefault }, { "-nan", Hostile::onDefault }, { "inf", Hostile::onMaximum },
-                               { "-inf", Hostile::onMinimum }, { "1e39", Hostile::onMaximum }, { "-1e30", Hostile::onMinimum } };
+    const Hostile values[] = { { "nan", Hostile::onDefault },  { "-nan", Hostile::onDefault },
+                               { "inf", Hostile::onMaximum },  { "-inf", Hostile::onMinimum },
+                               { "1e39", Hostile::onMaximum }, { "-1e30", Hostile::onMinimum } };
 
     // Every parameter once per value: six files.
     for (const auto& value : values)
@@ -178,15 +190,16 @@ TEST_F (HostilePresets, ValuesNoParameterCanHoldLandInRange)
         std::string inside;
         for (const auto& id : kv::parameterIds())
             inside += "<PARAM id=\"" + id.toStdString() + "\" value=\"" + value.text + "\"/>";
-        const auto file = inFolder ("hostile.kestrivane", kvtest::sealedText (preamble() + "<Parameters>" + inside + "</Parameters>"));
+        const auto file = inFolder ("hostile.kestrivane",
+                                    kvtest::sealedText (preamble() + "<Parameters>" + inside + "</Parameters>"));
         ASSERT_TRUE (source.importFromFile (file)) << value.text;
 
         for (auto* p : processor.getParameters())
         {
             auto& param = *dynamic_cast<juce::RangedAudioParameter*> (p);
-            const float expected = value.lands == Hostile::onDefault ? param.getDefaultValue()
-                                 : value.lands == Hostile::onMaximum ? 1.0f
-                                                                     : 0.0f;
+            const float expected = value.lands == Hostile::onDefault   ? param.getDefaultValue()
+                                   : value.lands == Hostile::onMaximum ? 1.0f
+                                                                       : 0.0f;
             EXPECT_NEAR (param.getValue(), expected, 1.0e-5f) << param.paramID << " = " << value.text;
         }
         for (int i = 0; i < kv::kNumRawParams; ++i)

@@ -147,12 +147,13 @@ TEST_F (PresetLibrary, AnyListedParameterMovedPastTheToleranceCountsAsModified)
         // with few values (bool, choice) go to the other end instead.
         for (float step : { 0.002f, 1.0f })
         {
-            ranged->setValueNotifyingHost (original < 0.5f ? std::min (1.0f, original + step) : std::max (0.0f, original - step));
+            ranged->setValueNotifyingHost (original < 0.5f ? std::min (1.0f, original + step)
+                                                           : std::max (0.0f, original - step));
             if (ranged->getValue() != original)
                 break;
         }
         ASSERT_GT (std::abs (ranged->getValue() - original), 0.0001f) << ranged->paramID;
-        EXPECT_EQ (source.isCurrentModified(), ! isSampleLayer) << ranged->paramID;
+        EXPECT_EQ (source.isCurrentModified(), !isSampleLayer) << ranged->paramID;
 
         ranged->setValueNotifyingHost (original);
         EXPECT_FALSE (source.isCurrentModified()) << ranged->paramID;
@@ -250,8 +251,21 @@ TEST_F (PresetLibrary, SavingUsesTheTextBeforeTheLastDotAndReplacesSilently)
 TEST_F (PresetLibrary, RefusesNamesThatCouldLeaveTheFolder)
 {
     const juce::String refused[] = {
-        "", "a/b", "../escape", "a\\b", "C:evil", "..", "...", ".", "a..b", ".take2", "tab\there", "new\nline",
-        juce::String::charToString (0x7f) + "x", juce::String::charToString (0x85) + "x", "/etc/passwd",
+        "",
+        "a/b",
+        "../escape",
+        "a\\b",
+        "C:evil",
+        "..",
+        "...",
+        ".",
+        "a..b",
+        ".take2",
+        "tab\there",
+        "new\nline",
+        juce::String::charToString (0x7f) + "x",
+        juce::String::charToString (0x85) + "x",
+        "/etc/passwd",
     };
     for (const auto& name : refused)
     {

@@ -5,12 +5,12 @@
 
 // The replacements forward to glibc's own entry points, so the detector
 // exists on Linux only (the Windows build of the tests runs without it).
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || ! defined(__linux__)
- #define KV_DETECTOR_ACTIVE 0
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || !defined(__linux__)
+#define KV_DETECTOR_ACTIVE 0
 #else
- #define KV_DETECTOR_ACTIVE 1
- #include <dlfcn.h>
- #include <pthread.h>
+#define KV_DETECTOR_ACTIVE 1
+#include <dlfcn.h>
+#include <pthread.h>
 #endif
 
 namespace
@@ -20,8 +20,16 @@ thread_local std::uint64_t allocationCount = 0;
 thread_local std::uint64_t freeCount = 0;
 thread_local std::uint64_t lockCount = 0;
 
-inline void noteAllocation() noexcept { if (armed) ++allocationCount; }
-inline void noteFree (void* p) noexcept { if (armed && p != nullptr) ++freeCount; }
+inline void noteAllocation() noexcept
+{
+    if (armed)
+        ++allocationCount;
+}
+inline void noteFree (void* p) noexcept
+{
+    if (armed && p != nullptr)
+        ++freeCount;
+}
 } // namespace
 
 namespace kvtest
@@ -32,12 +40,27 @@ AudioThreadGuard::AudioThreadGuard() noexcept
     armed = true;
 }
 
-AudioThreadGuard::~AudioThreadGuard() noexcept { armed = false; }
+AudioThreadGuard::~AudioThreadGuard() noexcept
+{
+    armed = false;
+}
 
-std::uint64_t AudioThreadGuard::allocations() const noexcept { return allocationCount; }
-std::uint64_t AudioThreadGuard::frees() const noexcept { return freeCount; }
-std::uint64_t AudioThreadGuard::locks() const noexcept { return lockCount; }
-bool AudioThreadGuard::available() noexcept { return KV_DETECTOR_ACTIVE != 0; }
+std::uint64_t AudioThreadGuard::allocations() const noexcept
+{
+    return allocationCount;
+}
+std::uint64_t AudioThreadGuard::frees() const noexcept
+{
+    return freeCount;
+}
+std::uint64_t AudioThreadGuard::locks() const noexcept
+{
+    return lockCount;
+}
+bool AudioThreadGuard::available() noexcept
+{
+    return KV_DETECTOR_ACTIVE != 0;
+}
 } // namespace kvtest
 
 #if KV_DETECTOR_ACTIVE
@@ -48,10 +71,26 @@ extern "C" void* __libc_realloc (void*, size_t);
 extern "C" void* __libc_memalign (size_t, size_t);
 extern "C" void __libc_free (void*);
 
-extern "C" void* malloc (size_t n) { noteAllocation(); return __libc_malloc (n); }
-extern "C" void* calloc (size_t n, size_t s) { noteAllocation(); return __libc_calloc (n, s); }
-extern "C" void* realloc (void* p, size_t n) { noteAllocation(); return __libc_realloc (p, n); }
-extern "C" void free (void* p) { noteFree (p); __libc_free (p); }
+extern "C" void* malloc (size_t n)
+{
+    noteAllocation();
+    return __libc_malloc (n);
+}
+extern "C" void* calloc (size_t n, size_t s)
+{
+    noteAllocation();
+    return __libc_calloc (n, s);
+}
+extern "C" void* realloc (void* p, size_t n)
+{
+    noteAllocation();
+    return __libc_realloc (p, n);
+}
+extern "C" void free (void* p)
+{
+    noteFree (p);
+    __libc_free (p);
+}
 
 extern "C" int posix_memalign (void** out, size_t alignment, size_t n)
 {
@@ -60,22 +99,90 @@ extern "C" int posix_memalign (void** out, size_t alignment, size_t n)
     return *out != nullptr ? 0 : 12; // ENOMEM
 }
 
-extern "C" void* aligned_alloc (size_t alignment, size_t n) { noteAllocation(); return __libc_memalign (alignment, n); }
+extern "C" void* aligned_alloc (size_t alignment, size_t n)
+{
+    noteAllocation();
+    return __libc_memalign (alignment, n);
+}
 
-void* operator new (size_t n) { noteAllocation(); if (auto* p = __libc_malloc (n ? n : 1)) return p; throw std::bad_alloc(); }
-void* operator new[] (size_t n) { noteAllocation(); if (auto* p = __libc_malloc (n ? n : 1)) return p; throw std::bad_alloc(); }
-void* operator new (size_t n, const std::nothrow_t&) noexcept { noteAllocation(); return __libc_malloc (n ? n : 1); }
-void* operator new[] (size_t n, const std::nothrow_t&) noexcept { noteAllocation(); return __libc_malloc (n ? n : 1); }
-void* operator new (size_t n, std::align_val_t a) { noteAllocation(); if (auto* p = __libc_memalign ((size_t) a, n ? n : 1)) return p; throw std::bad_alloc(); }
-void* operator new[] (size_t n, std::align_val_t a) { noteAllocation(); if (auto* p = __libc_memalign ((size_t) a, n ? n : 1)) return p; throw std::bad_alloc(); }
-void operator delete (void* p) noexcept { noteFree (p); __libc_free (p); }
-void operator delete[] (void* p) noexcept { noteFree (p); __libc_free (p); }
-void operator delete (void* p, size_t) noexcept { noteFree (p); __libc_free (p); }
-void operator delete[] (void* p, size_t) noexcept { noteFree (p); __libc_free (p); }
-void operator delete (void* p, std::align_val_t) noexcept { noteFree (p); __libc_free (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { noteFree (p); __libc_free (p); }
-void operator delete (void* p, size_t, std::align_val_t) noexcept { noteFree (p); __libc_free (p); }
-void operator delete[] (void* p, size_t, std::align_val_t) noexcept { noteFree (p); __libc_free (p); }
+void* operator new (size_t n)
+{
+    noteAllocation();
+    if (auto* p = __libc_malloc (n ? n : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[] (size_t n)
+{
+    noteAllocation();
+    if (auto* p = __libc_malloc (n ? n : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new (size_t n, const std::nothrow_t&) noexcept
+{
+    noteAllocation();
+    return __libc_malloc (n ? n : 1);
+}
+void* operator new[] (size_t n, const std::nothrow_t&) noexcept
+{
+    noteAllocation();
+    return __libc_malloc (n ? n : 1);
+}
+void* operator new (size_t n, std::align_val_t a)
+{
+    noteAllocation();
+    if (auto* p = __libc_memalign ((size_t) a, n ? n : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[] (size_t n, std::align_val_t a)
+{
+    noteAllocation();
+    if (auto* p = __libc_memalign ((size_t) a, n ? n : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete (void* p) noexcept
+{
+    noteFree (p);
+    __libc_free (p);
+}
+void operator delete[] (void* p) noexcept
+{
+    noteFree (p);
+    __libc_free (p);
+}
+void operator delete (void* p, size_t) noexcept
+{
+    noteFree (p);
+    __libc_free (p);
+}
+void operator delete[] (void* p, size_t) noexcept
+{
+    noteFree (p);
+    __libc_free (p);
+}
+void operator delete (void* p, std::align_val_t) noexcept
+{
+    noteFree (p);
+    __libc_free (p);
+}
+void operator delete[] (void* p, std::align_val_t) noexcept
+{
+    noteFree (p);
+    __libc_free (p);
+}
+void operator delete (void* p, size_t, std::align_val_t) noexcept
+{
+    noteFree (p);
+    __libc_free (p);
+}
+void operator delete[] (void* p, size_t, std::align_val_t) noexcept
+{
+    noteFree (p);
+    __libc_free (p);
+}
 
 namespace
 {
@@ -93,7 +200,8 @@ LockFn realTryLock = nullptr;
 
 extern "C" int pthread_mutex_lock (pthread_mutex_t* m)
 {
-    if (armed) ++lockCount;
+    if (armed)
+        ++lockCount;
     if (realLock == nullptr) // a static initialiser that runs before ours
         realLock = reinterpret_cast<LockFn> (dlsym (RTLD_NEXT, "pthread_mutex_lock"));
     return realLock (m);
@@ -101,7 +209,8 @@ extern "C" int pthread_mutex_lock (pthread_mutex_t* m)
 
 extern "C" int pthread_mutex_trylock (pthread_mutex_t* m)
 {
-    if (armed) ++lockCount;
+    if (armed)
+        ++lockCount;
     if (realTryLock == nullptr)
         realTryLock = reinterpret_cast<LockFn> (dlsym (RTLD_NEXT, "pthread_mutex_trylock"));
     return realTryLock (m);

@@ -10,8 +10,9 @@ namespace kvtest
 // A folder that lives as long as the test that made it.
 struct TempDir
 {
-    juce::File dir = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                         .getChildFile ("kv-test-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
+    juce::File dir =
+        juce::File::getSpecialLocation (juce::File::tempDirectory)
+            .getChildFile ("kv-test-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
 
     TempDir() { dir.createDirectory(); }
     ~TempDir() { dir.deleteRecursively(); }
@@ -26,11 +27,19 @@ inline bool writeAudio (const juce::File& file, double rate, int channels, int f
 {
     std::unique_ptr<juce::AudioFormat> format;
     const auto ext = file.getFileExtension().toLowerCase();
-    if (ext == ".wav") format = std::make_unique<juce::WavAudioFormat>();
-    else if (ext == ".aiff" || ext == ".aif") format = std::make_unique<juce::AiffAudioFormat>();
-    else if (ext == ".flac") format = std::make_unique<juce::FlacAudioFormat>();
-    else if (ext == ".ogg") { format = std::make_unique<juce::OggVorbisAudioFormat>(); bits = 16; }
-    else return false;
+    if (ext == ".wav")
+        format = std::make_unique<juce::WavAudioFormat>();
+    else if (ext == ".aiff" || ext == ".aif")
+        format = std::make_unique<juce::AiffAudioFormat>();
+    else if (ext == ".flac")
+        format = std::make_unique<juce::FlacAudioFormat>();
+    else if (ext == ".ogg")
+    {
+        format = std::make_unique<juce::OggVorbisAudioFormat>();
+        bits = 16;
+    }
+    else
+        return false;
 
     file.deleteFile();
     std::unique_ptr<juce::OutputStream> stream (file.createOutputStream());
@@ -57,7 +66,8 @@ inline std::function<float (int, int)> decayingTone (double hz, double rate)
     return [hz, rate] (int, int i) {
         const double t = i / rate;
         const double w = 2.0 * juce::MathConstants<double>::pi * hz * t;
-        return (float) (0.8 * std::exp (-t * 3.0) * (std::sin (w) + 0.3 * std::sin (2.0 * w) + 0.1 * std::sin (3.0 * w)));
+        return (float) (0.8 * std::exp (-t * 3.0)
+                        * (std::sin (w) + 0.3 * std::sin (2.0 * w) + 0.1 * std::sin (3.0 * w)));
     };
 }
 

@@ -16,10 +16,10 @@
 #include <thread>
 #include <vector>
 
-#if ! JUCE_WINDOWS
- #include <fcntl.h>
- #include <sys/stat.h>
- #include <unistd.h>
+#if !JUCE_WINDOWS
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace kvtest
@@ -96,9 +96,9 @@ public:
                   return;
               hung = true;
               std::fprintf (stderr, "HANG: %s did not return within %g s\n", w.c_str(), seconds);
-              if (! r)
+              if (!r)
                   std::_Exit (3);
-              while (! wake.wait_for (lock, std::chrono::milliseconds (10), [this] { return done; }))
+              while (!wake.wait_for (lock, std::chrono::milliseconds (10), [this] { return done; }))
                   r();
           })
     {
@@ -132,7 +132,7 @@ private:
     std::thread watcher;
 };
 
-#if ! JUCE_WINDOWS
+#if !JUCE_WINDOWS
 inline bool makeFifo (const juce::File& file)
 {
     return ::mkfifo (file.getFullPathName().toRawUTF8(), 0600) == 0;

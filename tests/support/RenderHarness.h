@@ -49,8 +49,8 @@ struct Render
     std::vector<float> left, right;
 };
 
-inline Render render (KestrivaneAudioProcessor& p, const std::vector<Note>& notes, int length,
-                      int blockSize, FakePlayHead* playHead = nullptr, double sampleRate = 48000.0)
+inline Render render (KestrivaneAudioProcessor& p, const std::vector<Note>& notes, int length, int blockSize,
+                      FakePlayHead* playHead = nullptr, double sampleRate = 48000.0)
 {
     Render out;
     out.left.reserve ((size_t) length);

@@ -29,11 +29,15 @@ TEST (MidiBlock, HoldsWhatAddEventWouldHold)
 {
     // The block writes MidiBuffer's own layout; a reader that walks it must
     // find what one filled through addEvent holds, in the same order.
-    struct Added { int position; int note; };
+    struct Added
+    {
+        int position;
+        int note;
+    };
     const std::vector<Added> cases[] = {
         { { 0, 38 }, { 5, 40 }, { 5, 41 }, { 511, 42 } },
-        { { 7, 38 }, { 7, 39 }, { 7, 40 }, { 7, 41 } },    // one sample: kept in the order added
-        { { 9, 38 }, { 3, 39 }, { 9, 40 }, { 12, 41 } },   // one out of order is still sorted in
+        { { 7, 38 }, { 7, 39 }, { 7, 40 }, { 7, 41 } },  // one sample: kept in the order added
+        { { 9, 38 }, { 3, 39 }, { 9, 40 }, { 12, 41 } }, // one out of order is still sorted in
         {},
     };
 
@@ -50,7 +54,7 @@ TEST (MidiBlock, HoldsWhatAddEventWouldHold)
         }
         EXPECT_TRUE (eventsOf (block.buffer()) == eventsOf (reference)) << added.size() << " events";
         EXPECT_EQ (block.buffer().getNumEvents(), (int) added.size());
-        if (! added.empty())
+        if (!added.empty())
         {
             EXPECT_EQ (block.buffer().getFirstEventTime(), reference.getFirstEventTime());
             EXPECT_EQ (block.buffer().getLastEventTime(), reference.getLastEventTime());
@@ -67,7 +71,7 @@ TEST (RenderStats, SamplesThatAreNotNumbersStopTheRender)
     {
         const char* what;
         std::vector<float> left, right;
-        std::int64_t firstNonFinite;  // -1: all finite
+        std::int64_t firstNonFinite; // -1: all finite
     };
     const Case cases[] = {
         { "finite", { 0.5f, -1.5f, 0.25f }, { 0.0f, 0.75f, -0.25f }, -1 },

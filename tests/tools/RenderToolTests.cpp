@@ -112,12 +112,14 @@ TEST_F (RenderTool, HitsLandOnTheirNotesThroughTempoChanges)
     const Case cases[] = {
         { "beat 2 at 120 BPM", { MidiEvent::tempoChange (0, 120), MidiEvent::noteOn (1.0) }, {}, 24000 },
         { "after a change to 90 BPM",
-          { MidiEvent::tempoChange (0, 120), MidiEvent::tempoChange (4, 90), MidiEvent::noteOn (6.0) }, {},
+          { MidiEvent::tempoChange (0, 120), MidiEvent::tempoChange (4, 90), MidiEvent::noteOn (6.0) },
+          {},
           160000 }, // 2 s + 2 beats of 2/3 s
         { "after three changes",
           { MidiEvent::tempoChange (0, 100), MidiEvent::tempoChange (2, 140), MidiEvent::tempoChange (3, 70),
             MidiEvent::noteOn (3.5) },
-          {}, 98743 }, // (1.2 + 60/140 + 30/70) s, to the nearest sample
+          {},
+          98743 }, // (1.2 + 60/140 + 30/70) s, to the nearest sample
         { "at 44.1 kHz", { MidiEvent::noteOn (1.0) }, { "--rate", "44100" }, 22050 },
         { "in LIVE mode", { MidiEvent::noteOn (1.0) }, { "--set", "timing_mode=LIVE" }, 24000 },
         { "in odd host blocks", { MidiEvent::noteOn (1.0) }, { "--block", "37" }, 24000 },
@@ -146,8 +148,8 @@ TEST_F (RenderTool, TransportFollowsTheTempoMapForRepeatModes)
     const int before = 1000, length = 20000;
 
     const auto hitDifference = [&] (const char* mode) {
-        const auto wav = render ({ midi, "--mode", mode, "--set", "room_mix=0", "--set", "buzz_amount=0",
-                                   "--tail", "0.5", "--format", "float32" });
+        const auto wav = render ({ midi, "--mode", mode, "--set", "room_mix=0", "--set", "buzz_amount=0", "--tail",
+                                   "0.5", "--format", "float32" });
         juce::AudioBuffer<float> a (2, length), b (2, length);
         for (int c = 0; c < 2; ++c)
         {
@@ -198,7 +200,7 @@ TEST_F (RenderTool, FloatKeepsPeaksAboveFullScaleWhilePcmClipsAndSaysSo)
         bool clipWarning;
     };
     const Case cases[] = {
-        { { "--set", "out_level=12" }, 32, true, false },                    // the default format
+        { { "--set", "out_level=12" }, 32, true, false }, // the default format
         { { "--set", "out_level=12", "--format", "pcm24" }, 24, false, true },
         { { "--set", "out_level=-12", "--format", "pcm24" }, 24, false, false },
     };
@@ -249,8 +251,8 @@ TEST_F (RenderTool, RenderThatIsNotNumbersFailsAndLeavesNoFile)
     {
         const auto out = temp.file (juce::String ("out-") + format + ".wav");
         const auto filesBefore = filesInTemp();
-        const auto run = runTool ({ "--state", state.getFullPathName(), "--tail", "0.2", "--format", format,
-                                    "-o", out.getFullPathName() });
+        const auto run = runTool (
+            { "--state", state.getFullPathName(), "--tail", "0.2", "--format", format, "-o", out.getFullPathName() });
         if (run.exitCode == kv::render::kExitNotFinite)
         {
             EXPECT_TRUE (run.output.contains ("kestrivane-render: error: the render is not usable: at ")) << run.output;
@@ -330,8 +332,8 @@ TEST_F (RenderTool, SampleLoadsBetweenTheSettings)
     setParam (untuned, "sample_autotune", 0.0f);
     ASSERT_TRUE (untuned.loadSampleFile (tone).ok);
     EXPECT_FLOAT_EQ (untuned.getParameterState().getRawParameterValue ("body_tune")->load(), 185.0f);
-    auto wav = render ({ "--sample", tone.getFullPathName(), "--set", "sample_autotune=off", "--tail", "0.5",
-                         "--format", "float32" });
+    auto wav = render (
+        { "--sample", tone.getFullPathName(), "--set", "sample_autotune=off", "--tail", "0.5", "--format", "float32" });
     EXPECT_EQ (maxDifference (wav.audio, renderInProcess (untuned, song, shortRender())), 0.0f);
 
     KestrivaneAudioProcessor retuned;
@@ -339,8 +341,8 @@ TEST_F (RenderTool, SampleLoadsBetweenTheSettings)
     ASSERT_TRUE (loaded.pitchFound);
     EXPECT_NEAR (retuned.getParameterState().getRawParameterValue ("body_tune")->load(), 200.0f, 1.0f);
     setParam (retuned, "body_tune", 250.0f);
-    wav = render ({ "--sample", tone.getFullPathName(), "--set", "body_tune=250", "--tail", "0.5",
-                    "--format", "float32" });
+    wav = render (
+        { "--sample", tone.getFullPathName(), "--set", "body_tune=250", "--tail", "0.5", "--format", "float32" });
     EXPECT_EQ (maxDifference (wav.audio, renderInProcess (retuned, song, shortRender())), 0.0f);
     EXPECT_TRUE (lastOutput.contains ("sample \"tone.wav\": 1 channel, 0.50 s, pitch 2")) << lastOutput;
 }
@@ -374,7 +376,8 @@ TEST_F (RenderTool, StateBlobRestoresParametersAndEmbeddedSample)
     saved.getStateInformation (blob);
     ASSERT_TRUE (stateFile.replaceWithData (blob.getData(), blob.getSize()));
     render ({ "--state", stateFile.getFullPathName(), "--tail", "0.5" });
-    EXPECT_TRUE (lastOutput.contains ("warning: the state's sample file \"" + tone.getFullPathName() + "\" was not found"))
+    EXPECT_TRUE (
+        lastOutput.contains ("warning: the state's sample file \"" + tone.getFullPathName() + "\" was not found"))
         << lastOutput;
 }
 
@@ -416,7 +419,9 @@ TEST_F (RenderTool, BadInputEndsWithAMessageAndExitCode)
         { { "--preset", "250", "-o", out }, 2, "there is no preset with that index (0 to 99" },
         { { "--preset", path ("gone.kestrivane"), "-o", out }, 3, "gone.kestrivane\" does not exist" },
         { { "--preset", textFile ("fake.kestrivane"), "-o", out }, 3, "not a KESTRIVANE preset, or it is damaged" },
-        { { "--set", "body_tune=900", "-o", out }, 2, "--set body_tune=900: out of range: Body Tune takes 100 to 500 Hz" },
+        { { "--set", "body_tune=900", "-o", out },
+          2,
+          "--set body_tune=900: out of range: Body Tune takes 100 to 500 Hz" },
         { { "--set", "wear_span=3", "-o", out }, 2, "Wear Span takes 4 to 128 bars" },
         { { "--set", "no_such=1", "-o", out }, 2, "unknown parameter \"no_such\"; the parameters are:" },
         { { "--set", "timing_mode=SLOW", "-o", out }, 2, "timing_mode takes STUDIO, LIVE (or 0 to 1)" },
@@ -427,7 +432,8 @@ TEST_F (RenderTool, BadInputEndsWithAMessageAndExitCode)
         { { "--sample", path ("nothing.wav"), "-o", out }, 3, "nothing.wav\" does not exist" },
         { { "--state", textFile ("junk.state"), "-o", out }, 3, "is not a saved KESTRIVANE state" },
         { { "--state", badUtf8State, "-o", out }, 3, "is not a saved KESTRIVANE state" },
-        { { "-o", missingFolder.getChildFile ("out.wav").getFullPathName() }, 4,
+        { { "-o", missingFolder.getChildFile ("out.wav").getFullPathName() },
+          4,
           "the folder \"" + missingFolder.getFullPathName() + "\" does not exist" },
         { { "-o", temp.dir.getFullPathName() }, 4, "it is a folder" },
         { { "--rate", "100", "-o", out }, 2, "the sample rate must be a number from 8000 to 384000 Hz" },
@@ -443,7 +449,8 @@ TEST_F (RenderTool, BadInputEndsWithAMessageAndExitCode)
         { { noNotes, noNotes, "-o", out }, 2, "only one MIDI file" },
     };
 
-    const auto filesBefore = temp.dir.findChildFiles (juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no).size();
+    const auto filesBefore =
+        temp.dir.findChildFiles (juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no).size();
     for (const auto& c : cases)
     {
         const auto run = runTool (c.args);
@@ -454,8 +461,9 @@ TEST_F (RenderTool, BadInputEndsWithAMessageAndExitCode)
         EXPECT_FALSE (temp.file ("out.wav").exists()) << what;
     }
     // No half-written or temporary file is left behind.
-    EXPECT_EQ (temp.dir.findChildFiles (juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no).size(),
-               filesBefore);
+    EXPECT_EQ (
+        temp.dir.findChildFiles (juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no).size(),
+        filesBefore);
 }
 
 TEST_F (RenderTool, HelpExplainsUsageAndLatency)
@@ -472,12 +480,17 @@ TEST (RenderSettings, ValuesAreTakenInTheirOwnUnits)
     KestrivaneAudioProcessor p;
     auto& state = p.getParameterState();
 
-    struct Case { const char* assignment; const char* id; float value; };
+    struct Case
+    {
+        const char* assignment;
+        const char* id;
+        float value;
+    };
     const Case cases[] = {
-        { "body_tune=212.5", "body_tune", 212.5f }, { "stick_decay=0.5", "stick_decay", 0.5f },
-        { "out_level=-24", "out_level", -24.0f },   { "timing_mode=live", "timing_mode", 1.0f },
-        { "repeat_mode=FREE", "repeat_mode", 2.0f }, { "repeat_mode=0", "repeat_mode", 0.0f },
-        { "key_track=on", "key_track", 1.0f },       { "sample_embed=off", "sample_embed", 0.0f },
+        { "body_tune=212.5", "body_tune", 212.5f },     { "stick_decay=0.5", "stick_decay", 0.5f },
+        { "out_level=-24", "out_level", -24.0f },       { "timing_mode=live", "timing_mode", 1.0f },
+        { "repeat_mode=FREE", "repeat_mode", 2.0f },    { "repeat_mode=0", "repeat_mode", 0.0f },
+        { "key_track=on", "key_track", 1.0f },          { "sample_embed=off", "sample_embed", 0.0f },
         { "global_seed=9999", "global_seed", 9999.0f }, { " wear_span = 64 ", "wear_span", 64.0f },
     };
     for (const auto& c : cases)

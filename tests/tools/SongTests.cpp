@@ -17,10 +17,13 @@ TEST (TempoMap, ConvertsThroughTempoChanges)
     map.addTempo (4.0, 90.0);  // 2 s in
     map.addTempo (10.0, 60.0); // 2 + 6 × 2/3 = 6 s in
 
-    struct Case { double ppq, seconds, bpm; };
+    struct Case
+    {
+        double ppq, seconds, bpm;
+    };
     const Case cases[] = {
-        { 0.0, 0.0, 120.0 }, { 2.0, 1.0, 120.0 }, { 4.0, 2.0, 90.0 }, { 7.0, 4.0, 90.0 },
-        { 10.0, 6.0, 60.0 }, { 13.0, 9.0, 60.0 },
+        { 0.0, 0.0, 120.0 }, { 2.0, 1.0, 120.0 }, { 4.0, 2.0, 90.0 },
+        { 7.0, 4.0, 90.0 },  { 10.0, 6.0, 60.0 }, { 13.0, 9.0, 60.0 },
     };
     for (const auto& c : cases)
     {
@@ -34,10 +37,16 @@ TEST (TempoMap, ConvertsThroughTempoChanges)
 TEST (TempoMap, CountsBarsThroughMetreChanges)
 {
     TempoMap map;
-    map.addMeter (8.0, 3, 4); // after two bars of 4/4
+    map.addMeter (8.0, 3, 4);  // after two bars of 4/4
     map.addMeter (14.0, 6, 8); // after two bars of 3/4; 6/8 bars are 3 quarters long
 
-    struct Case { double ppq; std::int64_t bar; double barStart; int numerator, denominator; };
+    struct Case
+    {
+        double ppq;
+        std::int64_t bar;
+        double barStart;
+        int numerator, denominator;
+    };
     const Case cases[] = {
         { 0.0, 0, 0.0, 4, 4 },   { 7.9, 1, 4.0, 4, 4 },   { 8.0, 2, 8.0, 3, 4 },
         { 12.5, 3, 11.0, 3, 4 }, { 14.0, 4, 14.0, 6, 8 }, { 20.0, 6, 20.0, 6, 8 },
@@ -56,8 +65,8 @@ TEST (SongFromMidi, TakesNoteOnsFromEveryTrackInSongOrder)
     // Two tracks: tempo and metre on the first, notes on both, plus a
     // velocity-0 note-on (a note-off in disguise) that must not play.
     juce::MidiMessageSequence conductor, drums;
-    conductor.addEvent (juce::MidiMessage::tempoMetaEvent (500000), 0);             // 120 BPM
-    conductor.addEvent (juce::MidiMessage::tempoMetaEvent (1000000), 4 * 480);      // 60 BPM from beat 4
+    conductor.addEvent (juce::MidiMessage::tempoMetaEvent (500000), 0);        // 120 BPM
+    conductor.addEvent (juce::MidiMessage::tempoMetaEvent (1000000), 4 * 480); // 60 BPM from beat 4
     conductor.addEvent (juce::MidiMessage::noteOn (2, 40, (juce::uint8) 90), 5 * 480);
     drums.addEvent (juce::MidiMessage::noteOn (10, 38, (juce::uint8) 100), 1 * 480);
     drums.addEvent (juce::MidiMessage::noteOn (10, 38, (juce::uint8) 0), 2 * 480);
@@ -113,7 +122,12 @@ TEST (SongFromMidi, SmpteTimeCountsRealTime)
 TEST (SongFromMidi, DamagedFilesFailWithAMessage)
 {
     const std::vector<juce::uint8> noteAndEnd = { 0x00, 0x90, 38, 100, 0x00, 0xFF, 0x2F, 0x00 };
-    struct Case { const char* what; juce::MemoryBlock bytes; const char* message; };
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock bytes;
+        const char* message;
+    };
     const Case cases[] = {
         { "empty file", {}, "not a valid standard MIDI file" },
         { "text", juce::MemoryBlock ("hello world", 11), "not a valid standard MIDI file" },
@@ -145,15 +159,14 @@ TEST (SongFromMidi, MalformedMetaEventsAreSkipped)
 {
     // A tempo of 0 µs per quarter, a tempo with one data byte, and a time
     // signature whose denominator would be 2^200: none may change the map.
-    const auto bytes = midiBytes ({
-        0x00, 0xFF, 0x51, 0x03, 0x00, 0x00, 0x00,
-        0x00, 0xFF, 0x51, 0x01, 0x07,
-        0x00, 0xFF, 0x58, 0x04, 0x03, 0xC8, 0x18, 0x08,
-        0x00, 0xFF, 0x58, 0x01, 0x05,
-        0x00, 0x90, 38, 100,
-        0x83, 0x60, 0x90, 38, 100, // one quarter later
-        0x00, 0xFF, 0x2F, 0x00,
-    });
+    const auto bytes =
+        midiBytes (
+            {
+                0x00, 0xFF, 0x51, 0x03, 0x00, 0x00, 0x00, 0x00, 0xFF, 0x51, 0x01, 0x07,
+                0x00, 0xFF, 0x58, 0x04, 0x03, 0xC8, 0x18, 0x08, 0x00, 0xFF, 0x58, 0x01,
+                0x05, 0x00, 0x90, 38,   100,  0x83, 0x60, 0x90, 38,   100, // one quarter later
+                0x00, 0xFF, 0x2F, 0x00,
+            });
 
     juce::MidiFile midi;
     juce::MemoryInputStream in (bytes, false);

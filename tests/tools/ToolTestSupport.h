@@ -12,11 +12,22 @@ namespace kvtest
 // One event of a MIDI file a test writes, at a position in quarter notes.
 struct MidiEvent
 {
-    enum Kind { note, tempo, meter };
+    enum Kind
+    {
+        note,
+        tempo,
+        meter
+    };
 
-    static MidiEvent noteOn (double ppq, int velocity = 100, int noteNumber = 38) { return { note, ppq, noteNumber, velocity }; }
+    static MidiEvent noteOn (double ppq, int velocity = 100, int noteNumber = 38)
+    {
+        return { note, ppq, noteNumber, velocity };
+    }
     static MidiEvent tempoChange (double ppq, double bpm) { return { tempo, ppq, 0, 0, bpm }; }
-    static MidiEvent meterChange (double ppq, int numerator, int denominator) { return { meter, ppq, numerator, denominator }; }
+    static MidiEvent meterChange (double ppq, int numerator, int denominator)
+    {
+        return { meter, ppq, numerator, denominator };
+    }
 
     Kind kind;
     double ppq;
@@ -70,8 +81,8 @@ inline bool writeMidiFile (const juce::File& file, const juce::MidiFile& midi)
 inline bool writeNoteOnFlood (const juce::File& file, int count)
 {
     juce::MemoryOutputStream track;
-    const juce::uint8 first[] = { 0x00, 0x90, 38, 100 }; // delta 0, note-on channel 1
-    const juce::uint8 next[] = { 0x00, 38, 100 };        // delta 0, running status
+    const juce::uint8 first[] = { 0x00, 0x90, 38, 100 };  // delta 0, note-on channel 1
+    const juce::uint8 next[] = { 0x00, 38, 100 };         // delta 0, running status
     const juce::uint8 end[] = { 0x00, 0xff, 0x2f, 0x00 }; // end of track
     track.write (first, sizeof (first));
     for (int i = 1; i < count; ++i)
@@ -104,7 +115,7 @@ inline ToolRun runTool (const juce::StringArray& args)
 
     ToolRun run;
     juce::ChildProcess process;
-    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+    if (!process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
         return run;
     run.output = process.readAllProcessOutput();
     process.waitForProcessToFinish (120000);
@@ -121,9 +132,9 @@ inline ToolRun runToolWithin (const juce::StringArray& args, int timeoutMs)
 
     ToolRun run;
     juce::ChildProcess process;
-    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+    if (!process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
         return run;
-    if (! process.waitForProcessToFinish (timeoutMs))
+    if (!process.waitForProcessToFinish (timeoutMs))
     {
         process.kill();
         run.output = "still running after " + juce::String (timeoutMs) + " ms";
@@ -179,8 +190,14 @@ struct ScratchHome
     TempDir home;
     juce::String previous = juce::SystemStats::getEnvironmentVariable (kVariable, {});
 
-    ScratchHome() { setVariable (home.dir.getFullPathName()); }
-    ~ScratchHome() { setVariable (previous); }
+    ScratchHome()
+    {
+        setVariable (home.dir.getFullPathName());
+    }
+    ~ScratchHome()
+    {
+        setVariable (previous);
+    }
 
     static void setVariable (const juce::String& value)
     {

@@ -10,32 +10,32 @@
 
 namespace
 {
-    struct WindowManagerAtoms
+struct WindowManagerAtoms
+{
+    WindowManagerAtoms()
     {
-        WindowManagerAtoms()
-        {
-            display = XOpenDisplay (nullptr);
+        display = XOpenDisplay (nullptr);
 
-            if (display == nullptr)
-                return;
+        if (display == nullptr)
+            return;
 
-            for (const char* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING",
-                                      "WM_STATE", "WM_CHANGE_STATE" })
-                XInternAtom (display, name, False);
+        for (const char* name :
+             { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_STATE", "WM_CHANGE_STATE" })
+            XInternAtom (display, name, False);
 
-            XSync (display, False);
-        }
+        XSync (display, False);
+    }
 
-        // Atoms live until the server resets, which happens once its last
-        // client disconnects: stay connected while the tests run.
-        ~WindowManagerAtoms()
-        {
-            if (display != nullptr)
-                XCloseDisplay (display);
-        }
+    // Atoms live until the server resets, which happens once its last
+    // client disconnects: stay connected while the tests run.
+    ~WindowManagerAtoms()
+    {
+        if (display != nullptr)
+            XCloseDisplay (display);
+    }
 
-        Display* display = nullptr;
-    };
+    Display* display = nullptr;
+};
 
-    const WindowManagerAtoms atoms;
-}
+const WindowManagerAtoms atoms;
+} // namespace

@@ -6,77 +6,79 @@ using namespace uikit_test;
 
 namespace
 {
-    constexpr float pi = juce::MathConstants<float>::pi;
+constexpr float pi = juce::MathConstants<float>::pi;
 
-    juce::MouseEvent doubleClickOn (juce::Component& c)
-    {
-        const juce::Point<float> centre (c.getWidth() / 2.0f, c.getHeight() / 2.0f);
-        const auto now = juce::Time::getCurrentTime();
-        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), centre,
-                                 juce::ModifierKeys::leftButtonModifier,
-                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                 juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                                 juce::MouseInputSource::defaultTiltY, &c, &c, now, centre, now, 2, false);
-    }
-
-    // A knob inside a parent, as the editor places them.
-    struct KnobInParent
-    {
-        explicit KnobInParent (double min = -12.0, double max = 12.0, double value = 0.0)
-        {
-            parent.setSize (400, 300);
-            parent.addAndMakeVisible (knob);
-            knob.setBounds (100, 50, 80, 80);
-            knob.setRange (min, max);
-            knob.setValue (value, juce::dontSendNotification);
-        }
-
-        juce::TextEditor* open()
-        {
-            knob.mouseDoubleClick (doubleClickOn (knob));
-            return knob.getValueEditor();
-        }
-
-        int editorsInParent() const
-        {
-            int n = 0;
-            for (auto* child : parent.getChildren())
-                n += dynamic_cast<juce::TextEditor*> (child) != nullptr ? 1 : 0;
-            return n;
-        }
-
-        juce::Component parent;
-        LarkspireHardwareKnob knob { LarkspireKnob::accentCyan, LarkspireKnob::formatPlain };
-    };
-
-    // The text editor reports Return, Escape and focus loss through posted
-    // messages, so the knob hears of them once the message loop has run.
-    void press (juce::TextEditor& editor, int keyCode)
-    {
-        editor.keyPressed (juce::KeyPress (keyCode));
-        pumpMessages();
-    }
+juce::MouseEvent doubleClickOn (juce::Component& c)
+{
+    const juce::Point<float> centre (c.getWidth() / 2.0f, c.getHeight() / 2.0f);
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), centre,
+                             juce::ModifierKeys::leftButtonModifier, juce::MouseInputSource::defaultPressure,
+                             juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
+                             juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &c, &c, now,
+                             centre, now, 2, false);
 }
+
+// A knob inside a parent, as the editor places them.
+struct KnobInParent
+{
+    explicit KnobInParent (double min = -12.0, double max = 12.0, double value = 0.0)
+    {
+        parent.setSize (400, 300);
+        parent.addAndMakeVisible (knob);
+        knob.setBounds (100, 50, 80, 80);
+        knob.setRange (min, max);
+        knob.setValue (value, juce::dontSendNotification);
+    }
+
+    juce::TextEditor* open()
+    {
+        knob.mouseDoubleClick (doubleClickOn (knob));
+        return knob.getValueEditor();
+    }
+
+    int editorsInParent() const
+    {
+        int n = 0;
+        for (auto* child : parent.getChildren())
+            n += dynamic_cast<juce::TextEditor*> (child) != nullptr ? 1 : 0;
+        return n;
+    }
+
+    juce::Component parent;
+    LarkspireHardwareKnob knob { LarkspireKnob::accentCyan, LarkspireKnob::formatPlain };
+};
+
+// The text editor reports Return, Escape and focus loss through posted
+// messages, so the knob hears of them once the message loop has run.
+void press (juce::TextEditor& editor, int keyCode)
+{
+    editor.keyPressed (juce::KeyPress (keyCode));
+    pumpMessages();
+}
+} // namespace
 
 //==============================================================================
 TEST (KnobValueText, EveryFormat)
 {
-    struct Case { int format; double value, min, max; const char* text; };
+    struct Case
+    {
+        int format;
+        double value, min, max;
+        const char* text;
+    };
     const Case cases[] = {
-        { 0, 3.02, 0, 10, "3" },           { 0, 0.96, 0, 10, "1" },         { 0, 2.5, 0, 10, "2.5" },
-        { 0, -0.04, -1, 1, "0" },          { 0, -2.96, -5, 5, "-3" },
-        { 1, 12.4, 0, 100, "12 ms" },      { 1, 12.5, 0, 100, "13 ms" },
-        { 2, 49.6, 0, 100, "50 %" },
-        { 3, 0.0, -60, 6, "0.0 dB" },      { 3, 3.0, -60, 6, "+3.0 dB" },   { 3, -6.3, -60, 6, "-6.3 dB" },
-        { 4, 9.5, 1, 100, "9.50 Hz" },     { 4, 10.0, 1, 100, "10 Hz" },    { 4, 440.4, 20, 20000, "440 Hz" },
-        { 5, 0.5, 0, 1, "0.50" },
-        { 6, 4.6, 0, 8, "1/8" },           { 6, 0.0, 0, 8, "1/1" },         { 6, 2.0, 0, 8, "1/4D" },
-        { 6, 8.0, 0, 8, "1/16T" },         { 6, -3.0, -5, 20, "1/1" },      { 6, 12.0, -5, 20, "1/16T" },
-        { 7, 5.0, 0, 10, "50%" },          { 7, -12.0, -12, 12, "0%" },     { 7, 3.0, 3, 3, "0%" },
-        { 8, 50.0, -50, 100, "+50%" },     { 8, -25.0, -50, 100, "-50%" },  { 8, 0.0, -50, 100, "0%" },
-        { 8, 0.6, 0, 100, "+1%" },         { 8, 0.4, 0, 100, "0%" },        { 8, -0.4, -100, 100, "0%" },
-        { 8, 0.0, 0, 0, "0%" },
-        { 9, 2.34, 0, 10, "2.3" },         { -1, 2.0, 0, 10, "2.0" },
+        { 0, 3.02, 0, 10, "3" },       { 0, 0.96, 0, 10, "1" },           { 0, 2.5, 0, 10, "2.5" },
+        { 0, -0.04, -1, 1, "0" },      { 0, -2.96, -5, 5, "-3" },         { 1, 12.4, 0, 100, "12 ms" },
+        { 1, 12.5, 0, 100, "13 ms" },  { 2, 49.6, 0, 100, "50 %" },       { 3, 0.0, -60, 6, "0.0 dB" },
+        { 3, 3.0, -60, 6, "+3.0 dB" }, { 3, -6.3, -60, 6, "-6.3 dB" },    { 4, 9.5, 1, 100, "9.50 Hz" },
+        { 4, 10.0, 1, 100, "10 Hz" },  { 4, 440.4, 20, 20000, "440 Hz" }, { 5, 0.5, 0, 1, "0.50" },
+        { 6, 4.6, 0, 8, "1/8" },       { 6, 0.0, 0, 8, "1/1" },           { 6, 2.0, 0, 8, "1/4D" },
+        { 6, 8.0, 0, 8, "1/16T" },     { 6, -3.0, -5, 20, "1/1" },        { 6, 12.0, -5, 20, "1/16T" },
+        { 7, 5.0, 0, 10, "50%" },      { 7, -12.0, -12, 12, "0%" },       { 7, 3.0, 3, 3, "0%" },
+        { 8, 50.0, -50, 100, "+50%" }, { 8, -25.0, -50, 100, "-50%" },    { 8, 0.0, -50, 100, "0%" },
+        { 8, 0.6, 0, 100, "+1%" },     { 8, 0.4, 0, 100, "0%" },          { 8, -0.4, -100, 100, "0%" },
+        { 8, 0.0, 0, 0, "0%" },        { 9, 2.34, 0, 10, "2.3" },         { -1, 2.0, 0, 10, "2.0" },
     };
 
     for (const auto& c : cases)
@@ -113,8 +115,8 @@ TEST (KnobConfiguration, RotaryKnobWithoutTextBox)
 TEST (KnobConfiguration, AccentColours)
 {
     const std::pair<int, juce::uint32> kinds[] = {
-        { 0, 0xffc5f536 }, { 1, 0xfff5a623 }, { 2, 0xff36d6e7 }, { 3, 0xff94a3b8 },
-        { 4, 0xffa78bfa }, { 5, 0xff2dd4bf }, { 6, 0xff4a6070 }, { 7, 0xffc5f536 }, { -1, 0xffc5f536 },
+        { 0, 0xffc5f536 }, { 1, 0xfff5a623 }, { 2, 0xff36d6e7 }, { 3, 0xff94a3b8 },  { 4, 0xffa78bfa },
+        { 5, 0xff2dd4bf }, { 6, 0xff4a6070 }, { 7, 0xffc5f536 }, { -1, 0xffc5f536 },
     };
 
     for (auto [kind, argb] : kinds)
@@ -168,12 +170,16 @@ TEST_F (KnobValueEditor, SitsCentredOnTheKnobInItsParent)
 
 TEST_F (KnobValueEditor, ReturnCommitsTheTypedNumberClampedToTheRange)
 {
-    struct Case { double min, max; const char* typed; double expected; };
+    struct Case
+    {
+        double min, max;
+        const char* typed;
+        double expected;
+    };
     const Case cases[] = {
-        { -12, 12, "3.5", 3.5 },   { -12, 12, "150", 12 },   { -12, 12, "-99", -12 },
-        { -12, 12, "abc", 0 },     { -12, 12, "", 0 },       { -12, 12, "  7 dB", 7 },
-        { 1, 10, "abc", 1 },       { -12, 12, "nan", 0 },    { -12, 12, "inf", 12 },
-        { -12, 12, "-inf", -12 },
+        { -12, 12, "3.5", 3.5 }, { -12, 12, "150", 12 },   { -12, 12, "-99", -12 }, { -12, 12, "abc", 0 },
+        { -12, 12, "", 0 },      { -12, 12, "  7 dB", 7 }, { 1, 10, "abc", 1 },     { -12, 12, "nan", 0 },
+        { -12, 12, "inf", 12 },  { -12, 12, "-inf", -12 },
     };
 
     for (const auto& c : cases)
@@ -309,29 +315,30 @@ TEST_F (KnobValueEditor, KnobDestroyedWhileEditingTakesItsEditorAlong)
 //==============================================================================
 namespace
 {
-    const LarkspireHardwareKnob::Style defaultStyle;
+const LarkspireHardwareKnob::Style defaultStyle;
 
-    // Pixel on the arc's centre line at a clock angle (radians clockwise from 12).
-    juce::Colour arcPixel (const juce::Image& image, float angle, float radius)
-    {
-        const auto cx = image.getWidth() / 2.0f, cy = image.getHeight() / 2.0f;
-        return image.getPixelAt (static_cast<int> (cx + std::sin (angle) * radius),
-                                 static_cast<int> (cy - std::cos (angle) * radius));
-    }
+// Pixel on the arc's centre line at a clock angle (radians clockwise from 12).
+juce::Colour arcPixel (const juce::Image& image, float angle, float radius)
+{
+    const auto cx = image.getWidth() / 2.0f, cy = image.getHeight() / 2.0f;
+    return image.getPixelAt (static_cast<int> (cx + std::sin (angle) * radius),
+                             static_cast<int> (cy - std::cos (angle) * radius));
 }
+} // namespace
 
 using KnobPixels = UiKitTest;
 
 TEST_F (KnobPixels, KnobSmallerThan32PixelsDrawsNothing)
 {
-    const std::tuple<int, int, bool> cases[] = { { 31, 31, false }, { 31, 200, false }, { 200, 31, false },
-                                                 { 32, 32, true }, { 80, 80, true } };
+    const std::tuple<int, int, bool> cases[] = {
+        { 31, 31, false }, { 31, 200, false }, { 200, 31, false }, { 32, 32, true }, { 80, 80, true }
+    };
 
     for (auto [w, h, draws] : cases)
     {
         LarkspireHardwareKnob knob (0, 0);
         knob.setSize (w, h);
-        EXPECT_EQ (! isTransparent (render (knob)), draws) << w << " x " << h;
+        EXPECT_EQ (!isTransparent (render (knob)), draws) << w << " x " << h;
     }
 }
 
@@ -343,8 +350,7 @@ TEST_F (KnobPixels, DisabledKnobShowsNoPointerAndNoValueText)
     knob.setSize (120, 120);
 
     // Everything inside the cap (radius 52 * 0.78) but off its outline.
-    const auto capInterior = [] (const juce::Image& image, const std::function<bool (juce::Colour)>& test)
-    {
+    const auto capInterior = [] (const juce::Image& image, const std::function<bool (juce::Colour)>& test) {
         int matches = 0;
         for (int y = 0; y < image.getHeight(); ++y)
             for (int x = 0; x < image.getWidth(); ++x)
@@ -367,19 +373,30 @@ TEST_F (KnobPixels, ArcOriginDecidesWhereTheValueArcStarts)
     const auto start = 1.25f * pi, top = 2.0f * pi;
     const auto accent = LarkspireKnob::getColourForAccentKind (LarkspireKnob::accentAmber);
 
-    struct Case { int origin; double min, max, value; float angle; bool lit; };
+    struct Case
+    {
+        int origin;
+        double min, max, value;
+        float angle;
+        bool lit;
+    };
     const Case cases[] = {
         // -12..12: origin 0 starts at the value 0, which is 12 o'clock.
-        { 0, -12, 12, 6.0, top + 0.15f, true },   { 0, -12, 12, 6.0, top - 0.15f, false },
+        { 0, -12, 12, 6.0, top + 0.15f, true },
+        { 0, -12, 12, 6.0, top - 0.15f, false },
         { 0, -12, 12, 6.0, start + 0.15f, false },
-        { 0, -12, 12, -6.0, top - 0.15f, true },  { 0, -12, 12, -6.0, top + 0.15f, false },
+        { 0, -12, 12, -6.0, top - 0.15f, true },
+        { 0, -12, 12, -6.0, top + 0.15f, false },
         // origin 1 always starts at the track's start.
-        { 1, -12, 12, 6.0, start + 0.15f, true }, { 1, -12, 12, 6.0, top - 0.15f, true },
-        { 1, -12, 12, -6.0, start + 0.15f, true }, { 1, -12, 12, -6.0, top - 0.15f, false },
+        { 1, -12, 12, 6.0, start + 0.15f, true },
+        { 1, -12, 12, 6.0, top - 0.15f, true },
+        { 1, -12, 12, -6.0, start + 0.15f, true },
+        { 1, -12, 12, -6.0, top - 0.15f, false },
         // origin 0 on a range without negative values starts at the track's start.
         { 0, 0, 10, 5.0, start + 0.15f, true },
         // origin 2 starts at 0 even on a range that does not cross it: 0 clamps to the range.
-        { 2, -10, -2, -6.0, 2.75f * pi - 0.15f, true }, { 2, -10, -2, -6.0, start + 0.15f, false },
+        { 2, -10, -2, -6.0, 2.75f * pi - 0.15f, true },
+        { 2, -10, -2, -6.0, start + 0.15f, false },
     };
 
     for (const auto& c : cases)

@@ -6,26 +6,29 @@ using namespace uikit_test;
 
 namespace
 {
-    // LED centre of a 110 x 24 button: (0.5 + 12, 0.5 + 23 / 2).
-    constexpr int ledX = 12, ledY = 12;
-    // A body pixel near the top edge, right of the caption.
-    constexpr int bodyX = 104, bodyY = 2;
-    // Inside the glow ring (radius 9) but outside the LED (radius 5).
-    constexpr int glowX = 12, glowY = 19;
+// LED centre of a 110 x 24 button: (0.5 + 12, 0.5 + 23 / 2).
+constexpr int ledX = 12, ledY = 12;
+// A body pixel near the top edge, right of the caption.
+constexpr int bodyX = 104, bodyY = 2;
+// Inside the glow ring (radius 9) but outside the LED (radius 5).
+constexpr int glowX = 12, glowY = 19;
 
-    struct Look
-    {
-        juce::Colour led, body, glow;
-    };
+struct Look
+{
+    juce::Colour led, body, glow;
+};
 
-    Look look (LarkspireLedButton& button)
-    {
-        const auto image = render (button);
-        return { image.getPixelAt (ledX, ledY), image.getPixelAt (bodyX, bodyY), image.getPixelAt (glowX, glowY) };
-    }
-
-    int brightness (juce::Colour c) { return c.getRed() + c.getGreen() + c.getBlue(); }
+Look look (LarkspireLedButton& button)
+{
+    const auto image = render (button);
+    return { image.getPixelAt (ledX, ledY), image.getPixelAt (bodyX, bodyY), image.getPixelAt (glowX, glowY) };
 }
+
+int brightness (juce::Colour c)
+{
+    return c.getRed() + c.getGreen() + c.getBlue();
+}
+} // namespace
 
 using LedButton = UiKitTest;
 

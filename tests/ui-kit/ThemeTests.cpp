@@ -9,40 +9,39 @@ using namespace uikit_test;
 
 namespace
 {
-    struct FontFunction
-    {
-        const char* name;
-        juce::Font (*make) (float);
-    };
+struct FontFunction
+{
+    const char* name;
+    juce::Font (*make) (float);
+};
 
-    const FontFunction fontFunctions[] = {
-        { "uiFont", &LarkspireTheme::uiFont },
-        { "uiBoldFont", &LarkspireTheme::uiBoldFont },
-        { "monoFont", &LarkspireTheme::monoFont },
-        { "monoBoldFont", &LarkspireTheme::monoBoldFont },
-    };
+const FontFunction fontFunctions[] = {
+    { "uiFont", &LarkspireTheme::uiFont },
+    { "uiBoldFont", &LarkspireTheme::uiBoldFont },
+    { "monoFont", &LarkspireTheme::monoFont },
+    { "monoBoldFont", &LarkspireTheme::monoBoldFont },
+};
 
-    juce::Image drawText (const juce::Font& font, const juce::String& text)
-    {
-        return render (240, 40, [&] (juce::Graphics& g)
-        {
-            g.setColour (juce::Colours::white);
-            g.setFont (font);
-            g.drawSingleLineText (text, 4, 28);
-        });
-    }
-
-    int countInkedPixels (const juce::Image& image)
-    {
-        int count = 0;
-
-        for (int y = 0; y < image.getHeight(); ++y)
-            for (int x = 0; x < image.getWidth(); ++x)
-                count += image.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
-
-        return count;
-    }
+juce::Image drawText (const juce::Font& font, const juce::String& text)
+{
+    return render (240, 40, [&] (juce::Graphics& g) {
+        g.setColour (juce::Colours::white);
+        g.setFont (font);
+        g.drawSingleLineText (text, 4, 28);
+    });
 }
+
+int countInkedPixels (const juce::Image& image)
+{
+    int count = 0;
+
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            count += image.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+
+    return count;
+}
+} // namespace
 
 using ThemeFonts = UiKitTest;
 
@@ -60,9 +59,14 @@ TEST_F (ThemeFonts, HeightsBelowTenAreRaisedToTen)
 
 TEST_F (ThemeFonts, EachFunctionUsesItsEmbeddedFamilyAndWeight)
 {
-    struct Expected { const char* family; bool bold; };
-    const Expected expected[] = { { "Noto Sans JP", false }, { "Noto Sans JP", true },
-                                  { "JetBrains Mono", false }, { "JetBrains Mono", true } };
+    struct Expected
+    {
+        const char* family;
+        bool bold;
+    };
+    const Expected expected[] = {
+        { "Noto Sans JP", false }, { "Noto Sans JP", true }, { "JetBrains Mono", false }, { "JetBrains Mono", true }
+    };
 
     for (size_t i = 0; i < std::size (fontFunctions); ++i)
     {
@@ -79,13 +83,21 @@ TEST_F (ThemeFonts, EachFunctionUsesItsEmbeddedFamilyAndWeight)
 // bold is asked for; the bold functions must draw the embedded bold outlines.
 TEST_F (ThemeFonts, BoldTextIsDrawnWithTheEmbeddedBoldFace)
 {
-    struct Case { const char* name; juce::Font (*bold) (float); juce::Font (*regular) (float);
-                  const juce::Typeface::Ptr& held; const char* data; int size; };
+    struct Case
+    {
+        const char* name;
+        juce::Font (*bold) (float);
+        juce::Font (*regular) (float);
+        const juce::Typeface::Ptr& held;
+        const char* data;
+        int size;
+    };
     const Case cases[] = {
-        { "uiBoldFont", &LarkspireTheme::uiBoldFont, &LarkspireTheme::uiFont, LarkspireTheme::detail::regularBoldTypeface(),
-          KvFonts::NotoSansJPBold_ttf, KvFonts::NotoSansJPBold_ttfSize },
-        { "monoBoldFont", &LarkspireTheme::monoBoldFont, &LarkspireTheme::monoFont, LarkspireTheme::detail::monoBoldTypeface(),
-          KvFonts::JetBrainsMonoBold_ttf, KvFonts::JetBrainsMonoBold_ttfSize },
+        { "uiBoldFont", &LarkspireTheme::uiBoldFont, &LarkspireTheme::uiFont,
+          LarkspireTheme::detail::regularBoldTypeface(), KvFonts::NotoSansJPBold_ttf, KvFonts::NotoSansJPBold_ttfSize },
+        { "monoBoldFont", &LarkspireTheme::monoBoldFont, &LarkspireTheme::monoFont,
+          LarkspireTheme::detail::monoBoldTypeface(), KvFonts::JetBrainsMonoBold_ttf,
+          KvFonts::JetBrainsMonoBold_ttfSize },
     };
 
     const juce::String text ("KESTRIVANE 1.3 Wires");
@@ -102,8 +114,10 @@ TEST_F (ThemeFonts, BoldTextIsDrawnWithTheEmbeddedBoldFace)
 
         // The framework's glyph cache knows fonts only by name, style and
         // height, so the reference is drawn at a height nothing else uses.
-        const auto reference = juce::Font (juce::Typeface::createSystemTypefaceFor (c.data, static_cast<size_t> (c.size)));
-        EXPECT_TRUE (sameImages (drawText (font.withHeight (16.25f), text), drawText (reference.withHeight (16.25f), text)));
+        const auto reference =
+            juce::Font (juce::Typeface::createSystemTypefaceFor (c.data, static_cast<size_t> (c.size)));
+        EXPECT_TRUE (
+            sameImages (drawText (font.withHeight (16.25f), text), drawText (reference.withHeight (16.25f), text)));
         EXPECT_FALSE (sameImages (drawText (font, text), drawText (c.regular (16.0f), text)));
     }
 }
@@ -112,7 +126,8 @@ TEST_F (ThemeFonts, UiFontDrawsJapanese)
 {
     // Help texts are shown in Japanese too; the regular face must carry kana and kanji.
     const auto font = LarkspireTheme::uiFont (16.0f);
-    const auto japanese = juce::String (juce::CharPointer_UTF8 ("\xe3\x82\xb9\xe3\x83\x8d\xe3\x82\xa2\xe9\x9f\xb3")); // スネア音
+    const auto japanese =
+        juce::String (juce::CharPointer_UTF8 ("\xe3\x82\xb9\xe3\x83\x8d\xe3\x82\xa2\xe9\x9f\xb3")); // スネア音
 
     juce::Array<int> glyphs;
     juce::Array<float> offsets;
@@ -171,7 +186,7 @@ TEST_F (LookAndFeelDrawing, TooNarrowToggleButtonShowsNoText)
             b->setBounds (0, 0, width, 24);
         }
 
-        EXPECT_EQ (! sameImages (render (withText), render (withoutText)), expectText);
+        EXPECT_EQ (!sameImages (render (withText), render (withoutText)), expectText);
 
         withText.setLookAndFeel (nullptr);
         withoutText.setLookAndFeel (nullptr);
@@ -212,15 +227,21 @@ TEST_F (LookAndFeelDrawing, InactiveMenuItemIsNeverHighlighted)
     LarkspireLookAndFeel lnf;
     const juce::Rectangle<int> area (0, 0, 160, 24);
 
-    struct Case { bool active, highlighted, expectFill; };
-    const Case cases[] = { { true, true, true }, { true, false, false }, { false, true, false }, { false, false, false } };
+    struct Case
+    {
+        bool active, highlighted, expectFill;
+    };
+    const Case cases[] = {
+        { true, true, true }, { true, false, false }, { false, true, false }, { false, false, false }
+    };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (juce::String ("active ") + (c.active ? "1" : "0") + " highlighted " + (c.highlighted ? "1" : "0"));
-        const auto image = render (160, 24, [&] (juce::Graphics& g)
-        {
-            lnf.drawPopupMenuItem (g, area, false, c.active, c.highlighted, false, false, "LOCKED", {}, nullptr, nullptr);
+        SCOPED_TRACE (juce::String ("active ") + (c.active ? "1" : "0") + " highlighted "
+                      + (c.highlighted ? "1" : "0"));
+        const auto image = render (160, 24, [&] (juce::Graphics& g) {
+            lnf.drawPopupMenuItem (g, area, false, c.active, c.highlighted, false, false, "LOCKED", {}, nullptr,
+                                   nullptr);
         });
 
         // A point inside the row box, left of the text.
@@ -274,8 +295,7 @@ TEST_F (LookAndFeelDrawing, EmptyAreasDrawNothing)
     juce::ComboBox box;
     juce::ToggleButton toggle ("x");
 
-    auto image = render (20, 20, [&] (juce::Graphics& g)
-    {
+    auto image = render (20, 20, [&] (juce::Graphics& g) {
         lnf.drawLinearSlider (g, 0, 0, 0, 10, 5.0f, 0.0f, 10.0f, juce::Slider::LinearHorizontal, slider);
         lnf.drawComboBox (g, 0, 20, false, 0, 0, 0, 0, box);
         lnf.drawToggleButton (g, toggle, true, true); // toggle has no size yet

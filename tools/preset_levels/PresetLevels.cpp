@@ -27,7 +27,10 @@ float rowValue (const kv::FactoryPreset& row, const char* id, float fallback)
     return fallback;
 }
 
-double toDb (float gain) { return gain > 0.0f ? 20.0 * std::log10 (gain) : -200.0; }
+double toDb (float gain)
+{
+    return gain > 0.0f ? 20.0 * std::log10 (gain) : -200.0;
+}
 } // namespace
 
 int main (int argc, char** argv)

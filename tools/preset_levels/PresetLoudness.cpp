@@ -41,7 +41,10 @@ std::vector<double> kWeightedSquares (const std::vector<float>& signal)
     return squares;
 }
 
-double blockLoudness (double meanSquare) { return -0.691 + 10.0 * std::log10 (meanSquare); }
+double blockLoudness (double meanSquare)
+{
+    return -0.691 + 10.0 * std::log10 (meanSquare);
+}
 } // namespace
 
 double integratedLoudness (const std::vector<float>& left, const std::vector<float>& right)
@@ -82,12 +85,12 @@ double integratedLoudness (const std::vector<float>& left, const std::vector<flo
     };
 
     double absoluteMean = 0.0;
-    if (! gatedMean (kAbsoluteGate, absoluteMean))
+    if (!gatedMean (kAbsoluteGate, absoluteMean))
         return kSilence;
 
     const double relativeGate = blockLoudness (absoluteMean) + kRelativeGate;
     double finalMean = 0.0;
-    if (! gatedMean (std::max (kAbsoluteGate, relativeGate), finalMean))
+    if (!gatedMean (std::max (kAbsoluteGate, relativeGate), finalMean))
         return kSilence;
 
     return blockLoudness (finalMean);

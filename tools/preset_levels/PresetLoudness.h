@@ -31,10 +31,10 @@ constexpr double kTargetHitLevel = 0.1;
 
 struct Measurement
 {
-    double hitLevel = 0.0;  // mean of the hits' peaks, dBFS
-    double loudness = 0.0;  // integrated loudness of the whole render, LUFS
-    float peak = 0.0f;      // largest absolute sample of either channel
-    bool finite = true;     // no NaN or infinity anywhere in the render
+    double hitLevel = 0.0; // mean of the hits' peaks, dBFS
+    double loudness = 0.0; // integrated loudness of the whole render, LUFS
+    float peak = 0.0f;     // largest absolute sample of either channel
+    bool finite = true;    // no NaN or infinity anywhere in the render
 };
 
 // Loads factory preset `index` into a fresh processor, renders the standard

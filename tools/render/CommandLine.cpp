@@ -81,7 +81,7 @@ MaybeFailure parseCommandLine (const juce::StringArray& args, Options& options)
     {
         const auto arg = args[i];
 
-        if (optionsEnded || ! arg.startsWith ("-") || arg == "-")
+        if (optionsEnded || !arg.startsWith ("-") || arg == "-")
         {
             if (options.midiPath.isNotEmpty())
                 return usageError ("only one MIDI file can be rendered at a time (got " + quoted (options.midiPath)
@@ -136,42 +136,42 @@ MaybeFailure parseCommandLine (const juce::StringArray& args, Options& options)
         }
         else if (name == "-o" || name == "--output")
         {
-            if (! needValue() || value.isEmpty())
+            if (!needValue() || value.isEmpty())
                 return missing();
             options.outputPath = value;
         }
         else if (name == "--preset")
         {
-            if (! needValue() || value.isEmpty())
+            if (!needValue() || value.isEmpty())
                 return missing();
             options.preset = value;
         }
         else if (name == "--sample")
         {
-            if (! needValue() || value.isEmpty())
+            if (!needValue() || value.isEmpty())
                 return missing();
             options.samplePath = value;
         }
         else if (name == "--state")
         {
-            if (! needValue() || value.isEmpty())
+            if (!needValue() || value.isEmpty())
                 return missing();
             options.statePath = value;
         }
         else if (name == "--set")
         {
-            if (! needValue())
+            if (!needValue())
                 return missing();
-            if (! value.containsChar ('='))
+            if (!value.containsChar ('='))
                 return usageError ("--set " + value + ": expected ID=VALUE");
             options.settings.add (value);
         }
         else if (name == "--rate")
         {
             double rate = 0.0;
-            if (! needValue())
+            if (!needValue())
                 return missing();
-            if (! parseNumber (value, rate) || rate < kMinRate || rate > kMaxRate)
+            if (!parseNumber (value, rate) || rate < kMinRate || rate > kMaxRate)
                 return usageError ("--rate " + value + ": the sample rate must be a number from "
                                    + formatNumber (kMinRate) + " to " + formatNumber (kMaxRate) + " Hz");
             options.sampleRate = rate;
@@ -179,9 +179,9 @@ MaybeFailure parseCommandLine (const juce::StringArray& args, Options& options)
         else if (name == "--block")
         {
             double block = 0.0;
-            if (! needValue())
+            if (!needValue())
                 return missing();
-            if (! parseWholeNumber (value, block) || block < 1 || block > kMaxBlock)
+            if (!parseWholeNumber (value, block) || block < 1 || block > kMaxBlock)
                 return usageError ("--block " + value + ": the block size must be a whole number from 1 to "
                                    + juce::String (kMaxBlock));
             options.blockSize = (int) block;
@@ -189,16 +189,16 @@ MaybeFailure parseCommandLine (const juce::StringArray& args, Options& options)
         else if (name == "--tail")
         {
             double tail = 0.0;
-            if (! needValue())
+            if (!needValue())
                 return missing();
-            if (! parseNumber (value, tail) || tail < 0.0 || tail > kMaxTailSeconds)
+            if (!parseNumber (value, tail) || tail < 0.0 || tail > kMaxTailSeconds)
                 return usageError ("--tail " + value + ": the tail must be a number of seconds from 0 to "
                                    + formatNumber (kMaxTailSeconds));
             options.tailSeconds = tail;
         }
         else if (name == "--format")
         {
-            if (! needValue())
+            if (!needValue())
                 return missing();
             if (value.equalsIgnoreCase ("pcm24"))
                 options.format = SampleFormat::pcm24;
@@ -210,18 +210,18 @@ MaybeFailure parseCommandLine (const juce::StringArray& args, Options& options)
         else if (name == "--seed")
         {
             double seed = 0.0;
-            if (! needValue())
+            if (!needValue())
                 return missing();
-            if (! parseWholeNumber (value, seed) || seed < 0 || seed > 9999)
+            if (!parseWholeNumber (value, seed) || seed < 0 || seed > 9999)
                 return usageError ("--seed " + value + ": the seed must be a whole number from 0 to 9999");
             options.seed = (int) seed;
         }
         else if (name == "--mode")
         {
-            if (! needValue())
+            if (!needValue())
                 return missing();
-            if (! (value.equalsIgnoreCase ("locked") || value.equalsIgnoreCase ("evolve")
-                   || value.equalsIgnoreCase ("free")))
+            if (!(value.equalsIgnoreCase ("locked") || value.equalsIgnoreCase ("evolve")
+                  || value.equalsIgnoreCase ("free")))
                 return usageError ("--mode " + value + ": expected locked, evolve or free");
             options.mode = value.toUpperCase();
         }
@@ -231,7 +231,7 @@ MaybeFailure parseCommandLine (const juce::StringArray& args, Options& options)
         }
     }
 
-    if (! options.help && ! options.listPresets && options.outputPath.isEmpty())
+    if (!options.help && !options.listPresets && options.outputPath.isEmpty())
         return usageError ("no output file given: use -o OUT.wav (--help shows the usage)");
 
     return std::nullopt;

@@ -26,9 +26,21 @@ struct Failure
 
 using MaybeFailure = std::optional<Failure>;
 
-inline Failure usageError (const juce::String& message) { return { kExitUsage, message }; }
-inline Failure inputError (const juce::String& message) { return { kExitBadInput, message }; }
-inline Failure outputError (const juce::String& message) { return { kExitCannotWrite, message }; }
+inline Failure usageError (const juce::String& message)
+{
+    return { kExitUsage, message };
+}
+inline Failure inputError (const juce::String& message)
+{
+    return { kExitBadInput, message };
+}
+inline Failure outputError (const juce::String& message)
+{
+    return { kExitCannotWrite, message };
+}
 
-inline juce::String quoted (const juce::String& s) { return "\"" + s + "\""; }
+inline juce::String quoted (const juce::String& s)
+{
+    return "\"" + s + "\"";
+}
 } // namespace kv::render

@@ -54,9 +54,9 @@ MaybeFailure importPresetFile (KvPresetSource& presets, const juce::File& file)
     };
     if (file.isDirectory())
         return fail ("is a folder");
-    if (! file.existsAsFile())
+    if (!file.existsAsFile())
         return fail ("does not exist");
-    if (! presets.importFromFile (file))
+    if (!presets.importFromFile (file))
         return fail ("cannot be read: it is not a KESTRIVANE preset, or it is damaged");
     return std::nullopt;
 }
@@ -68,7 +68,7 @@ MaybeFailure applySetting (juce::AudioProcessorValueTreeState& state, const juce
 
     const auto id = assignment.upToFirstOccurrenceOf ("=", false, false).trim();
     const auto text = assignment.fromFirstOccurrenceOf ("=", false, false).trim();
-    if (! assignment.containsChar ('=') || id.isEmpty())
+    if (!assignment.containsChar ('=') || id.isEmpty())
         return fail ("expected ID=VALUE");
 
     auto* param = state.getParameter (id);
@@ -92,16 +92,18 @@ MaybeFailure applySetting (juce::AudioProcessorValueTreeState& state, const juce
     }
     else if (dynamic_cast<juce::AudioParameterBool*> (param) != nullptr)
     {
-        if (text.equalsIgnoreCase ("on") || text.equalsIgnoreCase ("true") || text.equalsIgnoreCase ("yes") || text == "1")
+        if (text.equalsIgnoreCase ("on") || text.equalsIgnoreCase ("true") || text.equalsIgnoreCase ("yes")
+            || text == "1")
             value = 1.0f;
-        else if (text.equalsIgnoreCase ("off") || text.equalsIgnoreCase ("false") || text.equalsIgnoreCase ("no") || text == "0")
+        else if (text.equalsIgnoreCase ("off") || text.equalsIgnoreCase ("false") || text.equalsIgnoreCase ("no")
+                 || text == "0")
             value = 0.0f;
         else
             return fail (id + " takes on or off");
     }
     else
     {
-        if (! parseNumber (text, number))
+        if (!parseNumber (text, number))
             return fail (quoted (text) + " is not a number");
         const auto& range = param->getNormalisableRange();
         // Compared as the parameter stores it, so "0.1"-style bounds match.
@@ -124,19 +126,19 @@ MaybeFailure applyStateFile (KestrivaneAudioProcessor& processor, const juce::Fi
 
     if (file.isDirectory())
         return fail ("is a folder");
-    if (! file.existsAsFile())
+    if (!file.existsAsFile())
         return fail ("does not exist");
     if (file.getSize() > std::numeric_limits<int>::max())
         return fail ("is too large to be a saved state");
 
     juce::MemoryBlock data;
-    if (! file.loadFileAsData (data))
+    if (!file.loadFileAsData (data))
         return fail ("cannot be read");
 
     // The processor ignores a blob it does not understand, as hosts expect;
     // here the user asked for this file, so say so instead.
     const auto xml = kv::parseStateBlob (data.getData(), (int) data.getSize());
-    if (xml == nullptr || ! xml->hasTagName (processor.getParameterState().state.getType()))
+    if (xml == nullptr || !xml->hasTagName (processor.getParameterState().state.getType()))
         return fail ("is not a saved KESTRIVANE state");
 
     processor.setStateInformation (data.getData(), (int) data.getSize());
@@ -155,18 +157,18 @@ MaybeFailure loadSample (KestrivaneAudioProcessor& processor, const juce::File& 
 
     if (file.isDirectory())
         return fail ("is a folder");
-    if (! file.existsAsFile())
+    if (!file.existsAsFile())
         return fail ("does not exist");
 
     const auto result = processor.loadSampleFile (file);
-    if (! result.ok)
+    if (!result.ok)
         return fail ("cannot be loaded: " + result.message);
 
     note = "sample " + quoted (file.getFileName());
     if (const auto* data = processor.getSampleSlot().current(); data != nullptr && data->playable())
     {
         note += ": " + juce::String (data->numChannels) + (data->numChannels == 1 ? " channel, " : " channels, ")
-              + juce::String (data->numSamples / data->sampleRate, 2) + " s";
+                + juce::String (data->numSamples / data->sampleRate, 2) + " s";
         if (result.truncated)
             note += " (cut to 3 s)";
         if (result.pitchFound)
@@ -194,7 +196,7 @@ MaybeFailure applyPreset (KvPresetSource& presets, const juce::String& wanted, j
     if (wanted.containsOnly ("0123456789"))
     {
         double index = 0.0;
-        if (! parseWholeNumber (wanted, index) || index >= count)
+        if (!parseWholeNumber (wanted, index) || index >= count)
             return usageError ("--preset " + wanted + ": there is no preset with that index (0 to "
                                + juce::String (count - 1) + "; --list-presets shows them)");
         presets.loadPreset ((int) index);
@@ -254,7 +256,7 @@ void listPresets (KvPresetSource& presets, std::ostream& out)
     for (int i = 0; i < count; ++i)
     {
         out << juce::String (i).paddedLeft (' ', 3) << "  " << presets.getPresetName (i);
-        if (! presets.isFactoryPreset (i))
+        if (!presets.isFactoryPreset (i))
             out << "  (user)";
         out << '\n';
     }

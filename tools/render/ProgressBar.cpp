@@ -18,7 +18,7 @@ ProgressBar::ProgressBar (std::ostream& stream, bool streamIsTerminal)
 
 void ProgressBar::update (double fraction)
 {
-    if (! isTerminal)
+    if (!isTerminal)
         return;
     const auto now = Clock::now();
     if (seconds (now - start) < kProgressDelaySeconds || (shown && seconds (now - lastDraw) < 0.1))

@@ -15,7 +15,7 @@ bool RenderStats::measure (const float* left, const float* right, int numFrames)
 {
     for (int i = 0; i < numFrames; ++i)
     {
-        if (! std::isfinite (left[i]) || ! std::isfinite (right[i]))
+        if (!std::isfinite (left[i]) || !std::isfinite (right[i]))
         {
             firstNonFiniteFrame = frames + i;
             return false;
@@ -49,9 +49,9 @@ juce::String summaryText (const RenderStats& stats)
     const auto db = [] (double v) { return std::isfinite (v) ? juce::String (v, 1) : juce::String ("-inf"); };
     const auto factor = stats.realTimeFactor();
     return "length " + juce::String (stats.lengthSeconds(), 2) + " s, " + juce::String (stats.hits)
-         + (stats.hits == 1 ? " hit" : " hits") + ", peak " + db (stats.peakDbfs()) + " dBFS, RMS "
-         + db (stats.rmsDbfs()) + " dBFS, rendered in " + juce::String (stats.wallSeconds, 2) + " s ("
-         + (factor > 0.0 ? juce::String (juce::roundToInt (factor)) + "x" : juce::String ("-")) + " real time)";
+           + (stats.hits == 1 ? " hit" : " hits") + ", peak " + db (stats.peakDbfs()) + " dBFS, RMS "
+           + db (stats.rmsDbfs()) + " dBFS, rendered in " + juce::String (stats.wallSeconds, 2) + " s ("
+           + (factor > 0.0 ? juce::String (juce::roundToInt (factor)) + "x" : juce::String ("-")) + " real time)";
 }
 
 RenderStats renderSong (KestrivaneAudioProcessor& processor, const Song& song, const RenderSettings& settings,
@@ -71,7 +71,8 @@ RenderStats renderSong (KestrivaneAudioProcessor& processor, const Song& song, c
     stats.latencySamples = processor.getLatencySamples();
 
     const auto toSample = [rate] (double seconds) { return (std::int64_t) std::llround (seconds * rate); };
-    const std::int64_t contentFrames = (std::int64_t) std::ceil ((song.lengthSeconds + settings.tailSeconds) * rate - 1.0e-6);
+    const std::int64_t contentFrames =
+        (std::int64_t) std::ceil ((song.lengthSeconds + settings.tailSeconds) * rate - 1.0e-6);
     const std::int64_t totalFrames = std::max<std::int64_t> (0, contentFrames) + stats.latencySamples;
 
     std::vector<std::int64_t> noteSamples;
@@ -119,9 +120,9 @@ RenderStats renderSong (KestrivaneAudioProcessor& processor, const Song& song, c
         {
             const float* left = view.getReadPointer (0, skip);
             const float* right = view.getReadPointer (1, skip);
-            if (! stats.measure (left, right, keep))
+            if (!stats.measure (left, right, keep))
                 break;
-            if (sink && ! sink (left, right, keep))
+            if (sink && !sink (left, right, keep))
             {
                 stats.sinkFailed = true;
                 break;

@@ -24,7 +24,7 @@ struct RenderStats
     std::int64_t frames = 0; // written to the sink, after latency compensation
     double sampleRate = 48000.0;
     int hits = 0;
-    float peak = 0.0f;        // largest absolute sample, either channel
+    float peak = 0.0f;         // largest absolute sample, either channel
     double sumOfSquares = 0.0; // over both channels
     double wallSeconds = 0.0;  // time spent in the block loop
     int latencySamples = 0;    // dropped from the start

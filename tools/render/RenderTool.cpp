@@ -73,7 +73,7 @@ int runTool (const juce::StringArray& args, Console& console)
     {
         juce::String error;
         auto loaded = loadMidiSong (fileFromArgument (options.midiPath), error);
-        if (! loaded)
+        if (!loaded)
             return fail (console, inputError (error));
         song = std::move (*loaded);
     }
@@ -132,16 +132,16 @@ int runTool (const juce::StringArray& args, Console& console)
 
     ProgressBar bar (console.err, console.errIsTerminal);
     const auto stats = renderSong (
-        processor, song, settings,
-        [&] (const float* l, const float* r, int n) { return output.write (l, r, n); },
+        processor, song, settings, [&] (const float* l, const float* r, int n) { return output.write (l, r, n); },
         [&] (double fraction) { bar.update (fraction); });
     bar.clear();
 
-    if (! stats.isFinite())
+    if (!stats.isFinite())
     {
         const auto at = juce::String ((double) stats.firstNonFiniteFrame / stats.sampleRate, 3);
-        return fail (console, { kExitNotFinite, "the render is not usable: at " + at
-                                                    + " s it stops being numbers (NaN or infinity); nothing was written" });
+        return fail (console,
+                     { kExitNotFinite, "the render is not usable: at " + at
+                                           + " s it stops being numbers (NaN or infinity); nothing was written" });
     }
     if (stats.sinkFailed)
         return fail (console, outputError ("cannot write " + quoted (target.getFullPathName())

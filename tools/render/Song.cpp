@@ -20,8 +20,8 @@ auto& lastPointAtOrBefore (const Points& points, double value, Key key) noexcept
 {
     // The first point always starts the song, so a position before it still
     // uses it.
-    auto it = std::upper_bound (points.begin(), points.end(), value,
-                                [&] (double v, const auto& p) { return v < key (p); });
+    auto it =
+        std::upper_bound (points.begin(), points.end(), value, [&] (double v, const auto& p) { return v < key (p); });
     return it == points.begin() ? points.front() : *(it - 1);
 }
 } // namespace
@@ -35,7 +35,7 @@ TempoMap::TempoMap()
 
 void TempoMap::addTempo (double ppq, double bpm)
 {
-    if (! (bpm > 0.0) || ! std::isfinite (bpm))
+    if (!(bpm > 0.0) || !std::isfinite (bpm))
         return;
 
     auto& last = tempos.back();
@@ -86,9 +86,15 @@ double TempoMap::ppqAt (double seconds) const noexcept
     return p.ppq + (seconds - p.seconds) * p.bpm / 60.0;
 }
 
-double TempoMap::bpmAt (double ppq) const noexcept { return tempoPointAtPpq (ppq).bpm; }
+double TempoMap::bpmAt (double ppq) const noexcept
+{
+    return tempoPointAtPpq (ppq).bpm;
+}
 
-TempoMap::Meter TempoMap::meterAt (double ppq) const noexcept { return meterPointAt (ppq).meter; }
+TempoMap::Meter TempoMap::meterAt (double ppq) const noexcept
+{
+    return meterPointAt (ppq).meter;
+}
 
 double TempoMap::barStartAt (double ppq) const noexcept
 {
@@ -141,7 +147,7 @@ std::optional<MetaData> metaEvent (const juce::MidiMessage& m, int type)
 std::optional<double> tempoBpm (const juce::MidiMessage& m)
 {
     const auto meta = metaEvent (m, 0x51);
-    if (! meta || meta->length < 3)
+    if (!meta || meta->length < 3)
         return std::nullopt;
     const auto micros = ((unsigned) meta->data[0] << 16) | ((unsigned) meta->data[1] << 8) | meta->data[2];
     if (micros == 0)
@@ -153,7 +159,7 @@ std::optional<double> tempoBpm (const juce::MidiMessage& m)
 std::optional<TempoMap::Meter> timeSignature (const juce::MidiMessage& m)
 {
     const auto meta = metaEvent (m, 0x58);
-    if (! meta || meta->length < 2)
+    if (!meta || meta->length < 2)
         return std::nullopt;
     const int numerator = meta->data[0];
     const int power = meta->data[1];
@@ -260,20 +266,20 @@ std::optional<Song> loadMidiSong (const juce::File& file, juce::String& error)
 
     if (file.isDirectory())
         return fail ("is a folder");
-    if (! file.existsAsFile())
+    if (!file.existsAsFile())
         return fail ("does not exist");
 
     juce::FileInputStream stream (file);
-    if (! stream.openedOk())
+    if (!stream.openedOk())
         return fail ("cannot be opened: " + stream.getStatus().getErrorMessage());
 
     juce::MidiFile midi;
-    if (! midi.readFrom (stream, false))
+    if (!midi.readFrom (stream, false))
         return fail ("is not a valid standard MIDI file");
 
     juce::String problem;
     auto song = songFromMidiFile (midi, problem);
-    if (! song)
+    if (!song)
         return fail (problem);
     return song;
 }
@@ -296,14 +302,34 @@ juce::MidiFile demoGrooveMidiFile()
 
     std::vector<Hit> hits = {
         // Bar 1: backbeats on 2 and 4 with ghost notes around them.
-        { 0.75, 34 }, { 1.0, 112 }, { 1.75, 28 }, { 2.5, 38 }, { 3.0, 118 }, { 3.25, 30 }, { 3.75, 36 },
+        { 0.75, 34 },
+        { 1.0, 112 },
+        { 1.75, 28 },
+        { 2.5, 38 },
+        { 3.0, 118 },
+        { 3.25, 30 },
+        { 3.75, 36 },
         // Bar 2: the ghost notes move.
-        { 4.5, 30 }, { 4.75, 40 }, { 5.0, 108 }, { 6.25, 32 }, { 6.75, 44 }, { 7.0, 120 }, { 7.5, 26 },
+        { 4.5, 30 },
+        { 4.75, 40 },
+        { 5.0, 108 },
+        { 6.25, 32 },
+        { 6.75, 44 },
+        { 7.0, 120 },
+        { 7.5, 26 },
         // Bar 3: flammed backbeats.
-        { 8.75, 32 }, { 9.0 - kFlamLead, 52 }, { 9.0, 116 }, { 9.75, 30 }, { 10.5, 36 },
-        { 11.0 - kFlamLead, 56 }, { 11.0, 122 }, { 11.75, 34 },
+        { 8.75, 32 },
+        { 9.0 - kFlamLead, 52 },
+        { 9.0, 116 },
+        { 9.75, 30 },
+        { 10.5, 36 },
+        { 11.0 - kFlamLead, 56 },
+        { 11.0, 122 },
+        { 11.75, 34 },
         // Bar 4: a backbeat, then a 32nd-note roll swelling into a flam.
-        { 12.75, 30 }, { 13.0, 114 }, { 13.75, 34 },
+        { 12.75, 30 },
+        { 13.0, 114 },
+        { 13.75, 34 },
     };
     // The roll's hits overlap, so it swells from a whisper and leaves the
     // accent to the closing flam.

@@ -95,8 +95,7 @@ Song demoGroove();
 class SongPlayHead : public juce::AudioPlayHead
 {
 public:
-    SongPlayHead (const TempoMap& tempoMap, double sampleRate) noexcept
-        : tempo (tempoMap), rate (sampleRate) {}
+    SongPlayHead (const TempoMap& tempoMap, double sampleRate) noexcept : tempo (tempoMap), rate (sampleRate) {}
 
     // Where the next block starts, in samples from the song start.
     void setPosition (std::int64_t sample) noexcept { position = sample; }

@@ -13,7 +13,7 @@ bool parseNumber (const juce::String& text, double& value)
         return false;
     char* end = nullptr;
     const double v = std::strtod (s.c_str(), &end);
-    if (end != s.c_str() + s.size() || ! std::isfinite (v))
+    if (end != s.c_str() + s.size() || !std::isfinite (v))
         return false;
     value = v;
     return true;

@@ -11,14 +11,14 @@ MaybeFailure WavOutput::open (const juce::File& file, double rate, SampleFormat 
 
     if (file.isDirectory())
         return fail ("it is a folder");
-    if (! file.getParentDirectory().isDirectory())
+    if (!file.getParentDirectory().isDirectory())
         return fail ("the folder " + quoted (file.getParentDirectory().getFullPathName()) + " does not exist");
-    if (file.exists() && ! file.hasWriteAccess())
+    if (file.exists() && !file.hasWriteAccess())
         return fail ("the file is read-only");
 
     temporary = std::make_unique<juce::TemporaryFile> (file, juce::TemporaryFile::useHiddenFile);
     auto stream = std::make_unique<juce::FileOutputStream> (temporary->getFile());
-    if (! stream->openedOk())
+    if (!stream->openedOk())
         return fail (stream->getStatus().getErrorMessage().isNotEmpty() ? stream->getStatus().getErrorMessage()
                                                                         : juce::String ("the folder is not writable"));
 
@@ -40,7 +40,7 @@ bool WavOutput::write (const float* left, const float* right, int n)
 MaybeFailure WavOutput::finish()
 {
     writer.reset(); // completes the header and closes the stream
-    if (! temporary->overwriteTargetFileWithTemporary())
+    if (!temporary->overwriteTargetFileWithTemporary())
         return outputError ("cannot write " + quoted (target.getFullPathName()) + ": replacing the file failed");
     return std::nullopt;
 }
