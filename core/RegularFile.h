@@ -14,14 +14,10 @@ inline bool isRegularFile (const juce::File& file)
 {
 #if JUCE_WINDOWS
     // The C runtime's stat: only what it reports as a regular file passes.
-    struct _stat64 info
-    {
-    };
+    struct _stat64 info = {};
     return _wstat64 (file.getFullPathName().toWideCharPointer(), &info) == 0 && (info.st_mode & _S_IFMT) == _S_IFREG;
 #else
-    struct stat info
-    {
-    };
+    struct stat info = {};
     return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
 #endif
 }
