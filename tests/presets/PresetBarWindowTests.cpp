@@ -362,7 +362,7 @@ TEST_F (PresetBarWindow, WritesTheContactSheet)
         }
     }
 
-    const auto file = juce::File (KV_PRESET_BAR_SHEET_DIR).getChildFile ("preset-bar-contact-sheet.png");
+    const auto file = juce::File (KV_SHEET_DIR).getChildFile ("preset-bar-contact-sheet.png");
     file.deleteFile();
     juce::FileOutputStream out (file);
     ASSERT_TRUE (out.openedOk());

@@ -460,7 +460,7 @@ TEST_F (ContactSheetWindow, WritesThePng)
     EXPECT_EQ (sheet.getNumChildComponents(), childrenBefore + 3);
 
     const auto image = sheet.createComponentSnapshot (sheet.getLocalBounds(), true, 1.0f);
-    const auto file = juce::File (KV_UI_KIT_SHEET_DIR).getChildFile ("ui-kit-contact-sheet.png");
+    const auto file = juce::File (KV_SHEET_DIR).getChildFile ("ui-kit-contact-sheet.png");
     file.deleteFile();
     {
         juce::FileOutputStream out (file);
