@@ -4,6 +4,7 @@
 // inside a plug-in. Also writes the bar's contact sheet.
 
 #include "PresetBarTestSupport.h"
+#include "support/WindowInput.h"
 
 #include <memory>
 
@@ -87,13 +88,7 @@ protected:
 
     juce::ComponentPeer& peer() { return *window.getPeer(); }
 
-    void mouse (juce::Point<float> where, bool down)
-    {
-        peer().handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, where,
-                                 down ? juce::ModifierKeys::leftButtonModifier : juce::ModifierKeys(),
-                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                 juce::Time::currentTimeMillis());
-    }
+    void mouse (juce::Point<float> where, bool down) { kvtest::sendMouse (peer(), where, down); }
 
     void clickOn (juce::Component& target)
     {

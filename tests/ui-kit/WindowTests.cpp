@@ -2,6 +2,7 @@
 // listener only work for components on screen. Run under Xvfb.
 
 #include "UiKitTestSupport.h"
+#include "support/WindowInput.h"
 
 #include "ui-kit/LarkspireKnob.h"
 #include "ui-kit/LarkspireLedButton.h"
@@ -40,13 +41,7 @@ struct KnobWindow
 
     juce::ComponentPeer& peer() { return *window.getPeer(); }
 
-    void mouse (juce::Point<float> where, bool down)
-    {
-        peer().handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, where,
-                                 down ? juce::ModifierKeys::leftButtonModifier : juce::ModifierKeys(),
-                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                 juce::Time::currentTimeMillis());
-    }
+    void mouse (juce::Point<float> where, bool down) { kvtest::sendMouse (peer(), where, down); }
 
     void click (juce::Point<float> where)
     {
