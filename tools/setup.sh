@@ -12,6 +12,7 @@ packages=(
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth
+    locales                      # ja_JP locale source: the Japanese help-text tests generate it
     ccache                       # compiler cache shared by every build tree and clone
 )
 

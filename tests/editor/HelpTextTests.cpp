@@ -1,0 +1,274 @@
+// The help-text table, the sample display's hints and the language choice in
+// an ordinary (English) environment. The Japanese environments need processes
+// of their own: LanguageProcessTests.cpp.
+
+#include "editor/HelpTexts.h"
+#include "engine/RawParams.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#if defined(__linux__)
+#include <locale.h>
+#endif
+#include <set>
+#include <string>
+
+namespace
+{
+juce::String utf8 (const char* text)
+{
+    return juce::String (juce::CharPointer_UTF8 (text));
+}
+
+// Every key the editor registers for hover help: the parameter ids plus the
+// buttons that are not parameters (solo, audition, clear).
+const char* const expectedKeys[] = {
+    "repeat_mode",
+    "global_seed",
+    "flux",
+    "flux_pitch",
+    "flux_decay",
+    "flux_tone",
+    "flux_level",
+    "flux_attack",
+    "flux_pan",
+    "flux_timing",
+    "flux_wires",
+    "flux_pitch_manual",
+    "flux_decay_manual",
+    "flux_tone_manual",
+    "flux_level_manual",
+    "flux_attack_manual",
+    "flux_pan_manual",
+    "flux_timing_manual",
+    "flux_wires_manual",
+    "timing_mode",
+    "wear",
+    "wear_span",
+    "wear_reset_on_stop",
+    "body_tune",
+    "body_detune",
+    "body_shape",
+    "body_pitch_env",
+    "body_pitch_time",
+    "body_attack",
+    "body_decay",
+    "body_level",
+    "wires_tone",
+    "wires_attack",
+    "wires_decay",
+    "wires_level",
+    "stick_snap",
+    "stick_decay",
+    "stick_level",
+    "solo_sample",
+    "solo_body",
+    "solo_wires",
+    "solo_stick",
+    "sample_clear",
+    "sample_audition",
+    "sample_start",
+    "sample_pitch",
+    "sample_tone",
+    "sample_attack",
+    "sample_decay",
+    "sample_reverse",
+    "sample_level",
+    "sample_autotune",
+    "sample_embed",
+    "buzz_amount",
+    "buzz_sens",
+    "buzz_tension",
+    "buzz_decay",
+    "pitch",
+    "drive",
+    "trans_attack",
+    "trans_sustain",
+    "eq_tilt",
+    "eq_presence_freq",
+    "eq_presence_gain",
+    "room_size",
+    "room_predelay",
+    "room_mix",
+    "out_level",
+    "velocity_curve",
+    "vel_to_tone",
+    "vel_to_wires",
+    "key_track",
+};
+
+const juce::String captionDash = utf8 (" — "); // U+2014 with a space each side
+
+bool isAsciiApartFromTheDash (const juce::String& text)
+{
+    for (auto c : text)
+        if (c > 127 && c != 0x2014)
+            return false;
+    return true;
+}
+
+bool hasJapanese (const juce::String& text)
+{
+    for (auto c : text)
+        if ((c >= 0x3040 && c <= 0x30ff) || (c >= 0x4e00 && c <= 0x9fff)) // kana, CJK ideographs
+            return true;
+    return false;
+}
+
+// Whether whoever runs the tests asked for Japanese through the environment.
+bool environmentNamesJapanese()
+{
+    for (const auto* variable : { "LC_ALL", "LC_MESSAGES", "LANG" })
+        if (const auto* value = std::getenv (variable); value != nullptr && *value != 0)
+            return isJapaneseLanguageName (juce::String::fromUTF8 (value).upToFirstOccurrenceOf (".", false, false));
+    return false;
+}
+} // namespace
+
+TEST (HelpLanguageNames, OnlyJaAndItsRegionsAreJapanese)
+{
+    const std::pair<const char*, bool> cases[] = {
+        { "ja", true },        { "ja-JP", true },
+        { "JA", true },        { " ja_jp ", true },
+        { "\tJa-Jp\n", true }, { "ja_JP", true },
+        { "jam", false },      { "jav", false },
+        { "en-US", false },    { "en", false },
+        { "", false },         { "   ", false },
+        { "j", false },        { "ja JP", false },
+        { "en-JA", false },    { "Japanese-Japan", false }, // JUCE 7's long Linux name is not a language code
+    };
+
+    for (const auto& [name, japanese] : cases)
+        EXPECT_EQ (isJapaneseLanguageName (name), japanese) << "\"" << name << "\"";
+}
+
+TEST (HelpTexts, EnglishTextsOfControlsWhoseCaptionIsNotTheirId)
+{
+    EXPECT_EQ (helpTextInLanguage ("body_decay", true),
+               utf8 ("BODY DECAY — Body decay time. Short: tight and choked. Long: body rings out."));
+
+    // The headline is the caption the user sees on the control.
+    const std::pair<const char*, const char*> headlines[] = {
+        { "buzz_sens", "BUZZ THRESH" },
+        { "wear", "WEAR AMOUNT" },
+        { "sample_clear", "CLEAR" },
+        { "sample_audition", "PLAY" },
+    };
+    for (const auto& [key, headline] : headlines)
+        EXPECT_TRUE (helpTextInLanguage (key, true).startsWith (headline + captionDash)) << key;
+
+    EXPECT_EQ (helpTextInLanguage ("sample_clear", true),
+               utf8 ("CLEAR — Removes the loaded sample. The 3 synthesis layers continue playing."));
+}
+
+TEST (HelpTexts, JapaneseTextsKeepTheirPunctuationAndSpacing)
+{
+    // U+2212 and a full-width plus on bipolar controls, a space each side of
+    // digits, full-width slash and brackets.
+    const std::pair<const char*, const char*> cases[] = {
+        { "body_decay", "BODY DECAY — 胴鳴りの減衰時間。短いとタイトに詰まる／長いと胴が鳴り続ける" },
+        { "sample_pitch", "SAMPLE PITCH — サンプルのピッチ調整。−側で低く重く／＋側で高く張った音になる" },
+        { "sample_clear", "CLEAR — 読み込んだ素材を外す。合成 3 層はそのまま鳴り続ける" },
+        { "sample_embed", "SAMPLE EMBED — サンプルの音を DAW のプロジェクトに保存（OFF ならパス参照）" },
+    };
+
+    for (const auto& [key, expected] : cases)
+        EXPECT_EQ (helpTextInLanguage (key, false), utf8 (expected)) << key;
+}
+
+TEST (HelpTexts, KeysAreComparedExactly)
+{
+    for (const auto* key : { "", "BODY_DECAY", "Body_decay", "body_decay ", " body_decay", "body", "body_decays", "rnd",
+                             "flux_axes", "seed" })
+    {
+        EXPECT_EQ (helpTextInLanguage (key, true), "") << "\"" << key << "\"";
+        EXPECT_EQ (helpTextInLanguage (key, false), "") << "\"" << key << "\"";
+    }
+}
+
+TEST (HelpTexts, TableHoldsExactlyTheRegisteredKeysWithBothTexts)
+{
+    const auto keys = helpTextKeys();
+    const std::set<juce::String> actual (keys.begin(), keys.end());
+    const std::set<juce::String> expected (std::begin (expectedKeys), std::end (expectedKeys));
+
+    EXPECT_EQ (keys.size(), (int) std::size (expectedKeys)) << "a key appears twice";
+    EXPECT_EQ (actual, expected);
+
+    for (const auto& key : keys)
+    {
+        SCOPED_TRACE (key);
+        const auto english = helpTextInLanguage (key, true);
+        const auto japanese = helpTextInLanguage (key, false);
+
+        // Both start with the same upper-case caption and one dash; a row
+        // whose texts slipped to a neighbour's key or whose columns swapped
+        // shows here.
+        const auto caption = english.upToFirstOccurrenceOf (captionDash, false, false);
+        EXPECT_TRUE (caption.isNotEmpty() && caption == caption.toUpperCase());
+        EXPECT_TRUE (english.startsWith (caption + captionDash));
+        EXPECT_TRUE (japanese.startsWith (caption + captionDash));
+        EXPECT_GT (english.length(), caption.length() + 3);
+        EXPECT_GT (japanese.length(), caption.length() + 3);
+
+        EXPECT_TRUE (isAsciiApartFromTheDash (english)) << english;
+        EXPECT_TRUE (hasJapanese (japanese)) << japanese;
+    }
+}
+
+TEST (HelpTexts, EveryParameterHasHelp)
+{
+    const char* const parameterIds[] = {
+#define KV_PARAMETER_ID(name, id) id,
+        KV_RAW_PARAMS (KV_PARAMETER_ID)
+#undef KV_PARAMETER_ID
+    };
+
+    for (const auto* id : parameterIds)
+        EXPECT_TRUE (helpTextInLanguage (id, true).isNotEmpty() && helpTextInLanguage (id, false).isNotEmpty()) << id;
+}
+
+TEST (HelpTexts, SampleDropHintsInBothLanguages)
+{
+    EXPECT_EQ (sampleDropHintInLanguage (true, true), "Anything past 3 seconds is not loaded");
+    EXPECT_EQ (sampleDropHintInLanguage (false, true),
+               utf8 ("SAMPLE — drop a snare sound here (wav / aiff / flac / mp3, up to 3 seconds)"));
+    EXPECT_EQ (sampleDropHintInLanguage (true, false), utf8 ("3 秒を超える部分は読み込まれません"));
+    EXPECT_EQ (sampleDropHintInLanguage (false, false),
+               utf8 ("SAMPLE — スネアの音をここにドロップ（wav / aiff / flac / mp3、3 秒まで）"));
+}
+
+// JUCE 7's own display-language query switches the whole process to the
+// user's locale; ours must leave the C locale as the host set it.
+TEST (HelpLanguage, DefaultEnvironmentIsEnglishAndTheCLocaleStays)
+{
+    if (environmentNamesJapanese())
+        GTEST_SKIP() << "the environment asks for Japanese";
+
+    const std::string before = std::setlocale (LC_ALL, nullptr);
+    EXPECT_TRUE (useEnglishText());
+    EXPECT_EQ (std::string (std::setlocale (LC_ALL, nullptr)), before);
+
+#if defined(__linux__)
+    // Ask again under an environment that names a locale this machine has and
+    // the process is not in, so that adopting it would show.
+    ASSERT_EQ (before, "C");
+    const auto available = newlocale (LC_ALL_MASK, "C.UTF-8", (locale_t) 0);
+    ASSERT_NE (available, (locale_t) 0) << "the C library has no C.UTF-8";
+    freelocale (available);
+
+    const auto* previous = std::getenv ("LC_ALL");
+    const std::string saved = previous != nullptr ? previous : "";
+    setenv ("LC_ALL", "C.UTF-8", 1);
+
+    EXPECT_EQ (displayLanguageName(), "");
+    EXPECT_EQ (std::string (std::setlocale (LC_ALL, nullptr)), "C");
+
+    if (previous != nullptr)
+        setenv ("LC_ALL", saved.c_str(), 1);
+    else
+        unsetenv ("LC_ALL");
+#endif
+}
