@@ -1,22 +1,708 @@
 #include "editor/PluginEditor.h"
 
 #include "core/PluginProcessor.h"
+#include "editor/HelpTexts.h"
+#include "engine/EngineTypes.h"
+#include "ui-kit/LarkspireTheme.h"
+
+#include <cmath>
+#include <utility>
 
 namespace
 {
-const juce::Colour kBackground { 0xff15171a };
-}
+//==============================================================================
+// The window's tables: where every child sits and what it shows.
 
-KestrivaneAudioProcessorEditor::KestrivaneAudioProcessorEditor (KestrivaneAudioProcessor& p)
-    : AudioProcessorEditor (p), processor (p)
+struct SectionSpec
 {
-    setResizable (false, false);
-    setSize (kWidth, kHeight);
+    const char* caption;
+    juce::Rectangle<int> bounds;
+    juce::uint32 accent;
+};
+
+enum Section
+{
+    sampleSection,
+    bodySection,
+    wiresSection,
+    stickSection,
+    buzzSection,
+    fluxSection,
+    wearSection,
+    outputSection
+};
+
+constexpr juce::uint32 orange = 0xffff7c42;
+constexpr juce::uint32 bodyBlue = 0xff4d9fff;
+constexpr juce::uint32 wearBrown = 0xffb35a30;
+constexpr juce::uint32 roomBlue = 0xff859bda;
+constexpr juce::uint32 velocityViolet = 0xff8b7aa8;
+constexpr juce::uint32 eqBlue = 0xff75a7da;
+constexpr juce::uint32 transientOlive = 0xff8d9472;
+constexpr juce::uint32 brightText = 0xffe4e2df;
+constexpr juce::uint32 captionGrey = 0xff8a8890;
+constexpr juce::uint32 warningAmber = 0xffe88a3d;
+
+const SectionSpec sectionTable[] = {
+    { "SAMPLE", { 12, 88, 772, 206 }, 0xffa78bfa },  { "BODY", { 12, 302, 380, 208 }, bodyBlue },
+    { "WIRES", { 400, 302, 186, 208 }, 0xff36d6e7 }, { "STICK", { 594, 302, 190, 208 }, 0xffb8f04a },
+    { "BUZZ", { 792, 88, 396, 206 }, orange },       { "FLUX", { 792, 302, 396, 286 }, orange },
+    { "WEAR", { 792, 596, 396, 142 }, wearBrown },   { "OUTPUT", { 12, 518, 772, 220 }, 0xffa8a6ae },
+};
+
+enum class ReadOut
+{
+    byFormat,
+    rounded,
+    oneDecimal,
+    level,
+    sampleDecay
+};
+
+struct KnobSpec
+{
+    Section section;
+    const char* caption;
+    const char* paramId;
+    int x, y, size;
+    int accentKind;
+    int valueFormat;
+    juce::uint32 accent; // 0: the accent kind's colour stays
+    bool arcFromStart;
+    ReadOut readOut;
+};
+
+constexpr int plain = LarkspireKnob::formatPlain;
+constexpr int ms = LarkspireKnob::formatMilliseconds;
+constexpr int pct = LarkspireKnob::formatPercent;
+constexpr int dB = LarkspireKnob::formatDecibels;
+constexpr int hz = LarkspireKnob::formatHertz;
+
+// In painting order, which is also the order of the parameter bindings.
+const KnobSpec knobTable[KestrivaneAudioProcessorEditor::kNumKnobs] = {
+    { sampleSection, "START", "sample_start", 376, 122, 80, 4, ms, 0, false, ReadOut::rounded },
+    { sampleSection, "PITCH", "sample_pitch", 472, 122, 80, 4, plain, 0, false, ReadOut::byFormat },
+    { sampleSection, "TONE", "sample_tone", 568, 122, 80, 4, plain, 0, false, ReadOut::byFormat },
+    { sampleSection, "ATTACK", "sample_attack", 664, 122, 80, 4, ms, 0, false, ReadOut::rounded },
+    { sampleSection, "DECAY", "sample_decay", 376, 210, 80, 4, ms, 0, false, ReadOut::sampleDecay },
+    { sampleSection, "LEVEL", "sample_level", 472, 210, 80, 4, dB, 0, true, ReadOut::level },
+    { bodySection, "TUNE", "body_tune", 24, 336, 80, 6, hz, bodyBlue, false, ReadOut::rounded },
+    { bodySection, "DETUNE", "body_detune", 116, 336, 80, 6, plain, bodyBlue, false, ReadOut::byFormat },
+    { bodySection, "SHAPE", "body_shape", 208, 336, 80, 6, plain, bodyBlue, false, ReadOut::byFormat },
+    { bodySection, "P.ENV", "body_pitch_env", 300, 336, 80, 6, plain, bodyBlue, false, ReadOut::byFormat },
+    { bodySection, "P.TIME", "body_pitch_time", 24, 428, 80, 6, ms, bodyBlue, false, ReadOut::rounded },
+    { bodySection, "ATTACK", "body_attack", 116, 428, 80, 6, ms, bodyBlue, false, ReadOut::rounded },
+    { bodySection, "DECAY", "body_decay", 208, 428, 80, 6, ms, bodyBlue, false, ReadOut::rounded },
+    { bodySection, "LEVEL", "body_level", 300, 428, 80, 6, dB, bodyBlue, true, ReadOut::level },
+    { wiresSection, "TONE", "wires_tone", 409, 336, 80, 2, plain, 0, false, ReadOut::byFormat },
+    { wiresSection, "ATTACK", "wires_attack", 497, 336, 80, 2, ms, 0, false, ReadOut::rounded },
+    { wiresSection, "DECAY", "wires_decay", 409, 428, 80, 2, ms, 0, false, ReadOut::rounded },
+    { wiresSection, "LEVEL", "wires_level", 497, 428, 80, 2, dB, 0, true, ReadOut::level },
+    { stickSection, "SNAP", "stick_snap", 605, 336, 80, 0, plain, 0, false, ReadOut::byFormat },
+    { stickSection, "DECAY", "stick_decay", 695, 336, 80, 0, ms, 0, false, ReadOut::rounded },
+    { stickSection, "LEVEL", "stick_level", 605, 428, 80, 0, dB, 0, true, ReadOut::level },
+    { buzzSection, "AMOUNT", "buzz_amount", 807, 122, 80, 6, pct, orange, false, ReadOut::rounded },
+    { buzzSection, "THRESH", "buzz_sens", 902, 122, 80, 6, dB, orange, true, ReadOut::oneDecimal },
+    { buzzSection, "TENSION", "buzz_tension", 997, 122, 80, 6, plain, orange, false, ReadOut::byFormat },
+    { buzzSection, "DECAY", "buzz_decay", 1092, 122, 80, 6, ms, orange, false, ReadOut::rounded },
+    { fluxSection, "FLUX", "flux", 812, 338, 100, 6, pct, orange, false, ReadOut::rounded },
+    { wearSection, "WEAR", "wear", 820, 630, 80, 6, pct, wearBrown, false, ReadOut::rounded },
+    { wearSection, "SPAN", "wear_span", 920, 630, 80, 6, plain, wearBrown, false, ReadOut::byFormat },
+    { outputSection, "PITCH", "pitch", 38, 552, 80, 6, plain, 0xff5f9e8f, false, ReadOut::byFormat },
+    { outputSection, "DRIVE", "drive", 129, 552, 80, 6, pct, 0xffb07447, false, ReadOut::rounded },
+    { outputSection, "ATTACK", "trans_attack", 220, 552, 80, 6, pct, transientOlive, false, ReadOut::rounded },
+    { outputSection, "SUSTAIN", "trans_sustain", 311, 552, 80, 6, pct, transientOlive, false, ReadOut::rounded },
+    { outputSection, "TILT", "eq_tilt", 402, 552, 80, 6, dB, eqBlue, false, ReadOut::oneDecimal },
+    { outputSection, "PRES Hz", "eq_presence_freq", 493, 552, 80, 6, hz, eqBlue, false, ReadOut::rounded },
+    { outputSection, "PRES dB", "eq_presence_gain", 584, 552, 80, 6, dB, eqBlue, false, ReadOut::oneDecimal },
+    { outputSection, "OUT", "out_level", 675, 552, 80, 6, dB, brightText, true, ReadOut::oneDecimal },
+    { outputSection, "SIZE", "room_size", 38, 642, 80, 6, plain, roomBlue, false, ReadOut::byFormat },
+    { outputSection, "PRE-DLY", "room_predelay", 144, 642, 80, 6, ms, roomBlue, false, ReadOut::rounded },
+    { outputSection, "ROOM", "room_mix", 250, 642, 80, 6, pct, roomBlue, false, ReadOut::rounded },
+    { outputSection, "VEL CRV", "velocity_curve", 356, 642, 80, 6, plain, velocityViolet, false, ReadOut::byFormat },
+    { outputSection, "VEL>TONE", "vel_to_tone", 462, 642, 80, 6, pct, velocityViolet, false, ReadOut::rounded },
+    { outputSection, "VEL>WIRE", "vel_to_wires", 568, 642, 80, 6, pct, velocityViolet, false, ReadOut::rounded },
+};
+
+juce::Rectangle<int> knobBounds (const KnobSpec& k)
+{
+    return { k.x, k.y, k.size, k.size };
 }
 
-KestrivaneAudioProcessorEditor::~KestrivaneAudioProcessorEditor() = default;
+constexpr int numSampleKnobs = 6;
+
+const char* const axisNames[kv::kNumAxes] = { "pitch", "decay", "tone", "level", "attack", "pan", "timing", "wires" };
+const char* const axisLabels[kv::kNumAxes] = { "PIT", "DEC", "TON", "LVL", "ATK", "PAN", "TIM", "WIR" };
+
+juce::String axisAmountId (int axis)
+{
+    return juce::String ("flux_") + axisNames[axis];
+}
+
+juce::String axisManualId (int axis)
+{
+    return axisAmountId (axis) + "_manual";
+}
+
+juce::Rectangle<int> fluxBarBounds (int axis)
+{
+    return { 816 + 44 * axis, 452, 40, 120 };
+}
+
+struct SoloSpec
+{
+    const char* hoverKey;
+    juce::Rectangle<int> bounds;
+};
+
+// Bit i of the engine's solo mask belongs to button i.
+const SoloSpec soloTable[4] = {
+    { "solo_sample", { 750, 98, 24, 18 } },
+    { "solo_body", { 358, 312, 24, 18 } },
+    { "solo_wires", { 552, 312, 24, 18 } },
+    { "solo_stick", { 750, 312, 24, 18 } },
+};
+
+constexpr int seedRange = 10000; // RND draws 0 .. 9999
+
+// Builds an array of components that have no default constructor, element i
+// from make (i), without copying or moving any of them.
+template <typename T, typename Make, std::size_t... I>
+std::array<T, sizeof...(I)> makeArray (Make&& make, std::index_sequence<I...>)
+{
+    return { { make (static_cast<int> (I))... } };
+}
+
+template <typename T, std::size_t N, typename Make>
+std::array<T, N> makeArray (Make&& make)
+{
+    return makeArray<T> (std::forward<Make> (make), std::make_index_sequence<N> {});
+}
+
+// The first line of a help text names the control ("BODY DECAY — ..."): it
+// is the control's title for screen readers.
+juce::String titleFromHelp (const juce::String& key)
+{
+    return helpTextFor (key).upToFirstOccurrenceOf (juce::String::fromUTF8 (" \xe2\x80\x94"), false, false);
+}
+} // namespace
+
+//==============================================================================
+juce::String KestrivaneAudioProcessorEditor::formatRounded (double value)
+{
+    // std::round rounds halves away from zero, unlike the framework's roundToInt.
+    return juce::String (static_cast<juce::int64> (std::round (value)));
+}
+
+juce::String KestrivaneAudioProcessorEditor::formatOneDecimal (double value)
+{
+    return juce::String (value, 1);
+}
+
+juce::String KestrivaneAudioProcessorEditor::formatLevel (double value)
+{
+    constexpr double silentDb = -60.0; // a layer at or below this is switched off
+    return value <= silentDb ? juce::String ("-inf") : formatOneDecimal (value);
+}
+
+juce::String KestrivaneAudioProcessorEditor::formatSampleDecay (double value)
+{
+    constexpr double fullMs = 3000.0; // the whole three-second sample
+    return value >= fullMs ? juce::String ("FULL") : formatRounded (value);
+}
+
+bool KestrivaneAudioProcessorEditor::isSupportedSampleFile (const juce::String& path)
+{
+    // The extension starts at the last dot of the file's own name; a dot in a
+    // folder name does not count.
+    const auto nameStart = juce::jmax (path.lastIndexOfChar ('/'), path.lastIndexOfChar ('\\')) + 1;
+    const auto dot = path.lastIndexOfChar ('.');
+    if (dot < nameStart)
+        return false;
+
+    const auto extension = path.substring (dot).toLowerCase();
+    for (const auto* supported : { ".wav", ".aiff", ".aif", ".flac", ".mp3" })
+        if (extension == supported)
+            return true;
+    return false;
+}
+
+//==============================================================================
+KestrivaneAudioProcessorEditor::KestrivaneAudioProcessorEditor (KestrivaneAudioProcessor& p)
+    : AudioProcessorEditor (p), processor (p), panels (makeArray<KvPanel, kNumSections> ([] (int i) {
+          return KvPanel (sectionTable[i].caption, juce::Colour (sectionTable[i].accent));
+      })),
+      presetSource (p.getParameterState()), presetBar (&presetSource),
+      infoBar ([] (const juce::String& key) { return helpTextFor (key); }, juce::Font (11.5f)), waveDisplay (*this, p),
+      buzzMeter (p), fluxBars (makeArray<KvFluxBar, kv::kNumAxes> ([&p] (int axis) { return KvFluxBar (p, axis); })),
+      reverseButton ("REVERSE", "REVERSE", {}), autoTuneButton ("AUTO-TUNE", "AUTO-TUNE", {}),
+      embedButton ("EMBED", "EMBED", {}), resetOnStopButton ("RESET ON STOP", "RESET ON STOP", {}),
+      keyTrackButton ("KEY TRACK", "KEY TRACK", {}), axesButton (juce::String::fromUTF8 ("\xe2\x86\xba AXES")),
+      playButton ("PLAY"), clearButton ("CLEAR"), soloButtons { { juce::TextButton ("S"), juce::TextButton ("S"),
+                                                                  juce::TextButton ("S"), juce::TextButton ("S") } },
+      rndButton ("RND"), knobs (makeArray<LarkspireHardwareKnob, kNumKnobs> ([] (int i) {
+          return LarkspireHardwareKnob (knobTable[i].accentKind, knobTable[i].valueFormat);
+      }))
+{
+    LarkspireTheme::installTypefaces();
+    infoBar.setFont (LarkspireTheme::uiFont (13.5f));
+
+    setLookAndFeel (&lookAndFeel);
+
+    // A fixed canvas: neither a resize corner nor the host may change it.
+    setResizable (false, false);
+    setResizeLimits (kWidth, kHeight, kWidth, kHeight);
+    setSize (kWidth, kHeight);
+
+    startTimer (33);
+
+    addChildrenInPaintingOrder();
+    configureControls();
+    bindControls();
+}
+
+KestrivaneAudioProcessorEditor::~KestrivaneAudioProcessorEditor()
+{
+    stopTimer();
+
+    for (auto* child : getChildren())
+        child->removeMouseListener (&hoverListener);
+
+    setLookAndFeel (nullptr);
+}
+
+void KestrivaneAudioProcessorEditor::addChildrenInPaintingOrder()
+{
+    auto add = [this] (juce::Component& c) { addAndMakeVisible (c); };
+    auto addKnobsOf = [this] (Section section) {
+        for (int i = 0; i < kNumKnobs; ++i)
+            if (knobTable[i].section == section)
+                addAndMakeVisible (knobs[(size_t) i]);
+    };
+
+    add (logo);
+    add (presetBar);
+    add (infoBar);
+
+    add (panels[sampleSection]);
+    add (waveDisplay);
+    add (reverseButton);
+    add (autoTuneButton);
+    add (embedButton);
+    addKnobsOf (sampleSection);
+
+    add (panels[bodySection]);
+    addKnobsOf (bodySection);
+    add (panels[wiresSection]);
+    addKnobsOf (wiresSection);
+    add (panels[stickSection]);
+    addKnobsOf (stickSection);
+
+    add (panels[buzzSection]);
+    addKnobsOf (buzzSection);
+    add (buzzMeter);
+
+    add (panels[fluxSection]);
+    add (axesButton);
+    addKnobsOf (fluxSection);
+    add (repeatModeBox);
+    add (timingModeBox);
+    add (playButton);
+    add (clearButton);
+    for (auto& solo : soloButtons)
+        add (solo);
+    add (seedLabel);
+    add (rndButton);
+    for (auto& bar : fluxBars)
+        add (bar);
+
+    add (panels[wearSection]);
+    addKnobsOf (wearSection);
+    add (resetOnStopButton);
+
+    add (panels[outputSection]);
+    addKnobsOf (outputSection);
+    add (keyTrackButton);
+
+    // Everything is laid out once; the window never changes size.
+    resized();
+}
+
+void KestrivaneAudioProcessorEditor::configureControls()
+{
+    for (auto* led : { &reverseButton, &autoTuneButton, &embedButton, &resetOnStopButton, &keyTrackButton })
+        led->setClickingTogglesState (true);
+
+    for (int i = 0; i < kNumKnobs; ++i)
+    {
+        const auto& spec = knobTable[i];
+        auto& knob = knobs[(size_t) i];
+        knob.setComponentID (spec.paramId);
+
+        if (spec.accent != 0)
+            knob.setAccentColour (juce::Colour (spec.accent));
+        if (spec.arcFromStart)
+            knob.setArcOrigin (LarkspireKnob::arcFromStart);
+
+        switch (spec.readOut)
+        {
+            case ReadOut::byFormat:
+                break;
+            case ReadOut::rounded:
+                knob.valueToText = formatRounded;
+                break;
+            case ReadOut::oneDecimal:
+                knob.valueToText = formatOneDecimal;
+                break;
+            case ReadOut::level:
+                knob.valueToText = formatLevel;
+                break;
+            case ReadOut::sampleDecay:
+                knob.valueToText = formatSampleDecay;
+                break;
+        }
+        knob.repaint();
+    }
+
+    repeatModeBox.addItem ("LOCKED", 1);
+    repeatModeBox.addItem ("EVOLVE", 2);
+    repeatModeBox.addItem ("FREE", 3);
+    timingModeBox.addItem ("STUDIO", 1);
+    timingModeBox.addItem ("LIVE", 2);
+    for (auto* box : { &repeatModeBox, &timingModeBox })
+    {
+        box->setColour (juce::ComboBox::arrowColourId, juce::Colour (orange));
+        box->setColour (juce::ComboBox::focusedOutlineColourId, juce::Colour (orange));
+    }
+
+    seedLabel.setFont (LarkspireTheme::monoFont (10.0f));
+    seedLabel.setJustificationType (juce::Justification::centred);
+    seedLabel.setEditable (false, false, false);
+    seedLabel.setColour (juce::Label::textColourId, juce::Colour (brightText));
+    updateSeedLabel();
+
+    // Component IDs name each child for automation of the window (and its tests).
+    waveDisplay.setComponentID ("sample_display");
+    buzzMeter.setComponentID ("buzz_meter");
+    seedLabel.setComponentID ("seed_label");
+    reverseButton.setComponentID ("sample_reverse");
+    autoTuneButton.setComponentID ("sample_autotune");
+    embedButton.setComponentID ("sample_embed");
+    resetOnStopButton.setComponentID ("wear_reset_on_stop");
+    keyTrackButton.setComponentID ("key_track");
+    repeatModeBox.setComponentID ("repeat_mode");
+    timingModeBox.setComponentID ("timing_mode");
+    axesButton.setComponentID ("axes_reset");
+    playButton.setComponentID ("sample_audition");
+    clearButton.setComponentID ("sample_clear");
+    rndButton.setComponentID ("random_seed");
+    for (int i = 0; i < 4; ++i)
+        soloButtons[(size_t) i].setComponentID (soloTable[i].hoverKey);
+    for (int axis = 0; axis < kv::kNumAxes; ++axis)
+        fluxBars[(size_t) axis].setComponentID ("flux_bar_" + juce::String (axisNames[axis]));
+
+    // Screen readers announce what a control is; captions alone repeat
+    // ("DECAY" five times), so the title is the help text's headline.
+    axesButton.setTitle (axesButton.getButtonText());
+    rndButton.setTitle ("RANDOM SEED");
+    seedLabel.setTitle ("SEED");
+}
+
+void KestrivaneAudioProcessorEditor::bindControls()
+{
+    for (int i = 0; i < numSampleKnobs; ++i)
+        registerHover (knobs[(size_t) i], knobTable[i].paramId);
+    registerHover (reverseButton, "sample_reverse");
+
+    attachButton (autoTuneButton, "sample_autotune");
+    attachButton (embedButton, "sample_embed");
+    for (int i = numSampleKnobs; i < kNumKnobs; ++i)
+    {
+        attachSlider (knobs[(size_t) i], knobTable[i].paramId);
+        if (juce::String (knobTable[i].paramId) == "wear_span")
+            attachButton (resetOnStopButton, "wear_reset_on_stop");
+    }
+    attachButton (keyTrackButton, "key_track");
+    attachComboBox (repeatModeBox, "repeat_mode");
+    attachComboBox (timingModeBox, "timing_mode");
+
+    auto& state = processor.getParameterState();
+    for (int i = 0; i < numSampleKnobs; ++i)
+        if (state.getParameter (knobTable[i].paramId) != nullptr)
+            sliderAttachments.push_back (
+                std::make_unique<SliderAttachment> (state, knobTable[i].paramId, knobs[(size_t) i]));
+    if (state.getParameter ("sample_reverse") != nullptr)
+        buttonAttachments.push_back (std::make_unique<ButtonAttachment> (state, "sample_reverse", reverseButton));
+
+    clearButton.setEnabled (isSampleLoaded());
+    waveDisplay.repaint();
+    repaint();
+
+    registerHover (clearButton, "sample_clear");
+    clearButton.onClick = [this] {
+        processor.clearSample();
+        clearButton.setEnabled (false);
+        repaint();
+    };
+
+    // The mask outlives the window: a reopened window shows what is soloed,
+    // so a muted layer never goes unexplained.
+    const auto currentMask = processor.getEngine().soloMask.load (std::memory_order_relaxed);
+    for (int i = 0; i < 4; ++i)
+    {
+        auto& solo = soloButtons[(size_t) i];
+        solo.setToggleState ((currentMask & (1 << i)) != 0, juce::dontSendNotification);
+        solo.setClickingTogglesState (true);
+        solo.setColour (juce::TextButton::buttonOnColourId, juce::Colour (orange));
+        solo.onClick = [this] { soloChanged(); };
+        registerHover (solo, soloTable[i].hoverKey);
+    }
+
+    registerHover (playButton, "sample_audition");
+    playButton.onClick = [this] { processor.getEngine().auditionRequests.fetch_add (1); };
+
+    rndButton.onClick = [this] { randomiseSeed(); };
+    axesButton.onClick = [this] { resetAxes(); };
+
+    for (int axis = 0; axis < kv::kNumAxes; ++axis)
+        registerHover (fluxBars[(size_t) axis], axisManualId (axis));
+}
+
+void KestrivaneAudioProcessorEditor::attachSlider (juce::Slider& slider, const juce::String& paramId)
+{
+    auto& state = processor.getParameterState();
+    if (state.getParameter (paramId) != nullptr)
+        sliderAttachments.push_back (std::make_unique<SliderAttachment> (state, paramId, slider));
+    registerHover (slider, paramId);
+}
+
+void KestrivaneAudioProcessorEditor::attachButton (juce::Button& button, const juce::String& paramId)
+{
+    auto& state = processor.getParameterState();
+    if (state.getParameter (paramId) != nullptr)
+        buttonAttachments.push_back (std::make_unique<ButtonAttachment> (state, paramId, button));
+    registerHover (button, paramId);
+}
+
+void KestrivaneAudioProcessorEditor::attachComboBox (juce::ComboBox& box, const juce::String& paramId)
+{
+    auto& state = processor.getParameterState();
+    if (state.getParameter (paramId) != nullptr)
+        comboBoxAttachments.push_back (std::make_unique<ComboBoxAttachment> (state, paramId, box));
+    registerHover (box, paramId);
+}
+
+void KestrivaneAudioProcessorEditor::registerHover (juce::Component& component, const juce::String& key)
+{
+    hoverTargets.push_back ({ &component, key });
+
+    // A combo box shows its text in a child label that takes the mouse, so
+    // the box itself would only hear about its arrow: listen to the label too.
+    const bool includeChildren = dynamic_cast<juce::ComboBox*> (&component) != nullptr;
+    component.addMouseListener (&hoverListener, includeChildren);
+
+    // Screen readers get the same words as the help strip.
+    if (component.getTitle().isEmpty())
+        component.setTitle (titleFromHelp (key));
+    component.setDescription (helpTextFor (key));
+}
+
+//==============================================================================
+void KestrivaneAudioProcessorEditor::HoverListener::mouseEnter (const juce::MouseEvent& e)
+{
+    for (const auto& target : editor.hoverTargets)
+    {
+        if (target.component == e.eventComponent || target.component->isParentOf (e.eventComponent))
+        {
+            editor.infoBar.setHoverKey (target.key);
+            return;
+        }
+    }
+}
+
+void KestrivaneAudioProcessorEditor::HoverListener::mouseExit (const juce::MouseEvent&)
+{
+    editor.infoBar.setHoverKey ({});
+}
+
+//==============================================================================
+juce::RangedAudioParameter* KestrivaneAudioProcessorEditor::parameter (const juce::String& paramId) const
+{
+    return processor.getParameterState().getParameter (paramId);
+}
+
+bool KestrivaneAudioProcessorEditor::isSampleLoaded() const noexcept
+{
+    return processor.getSampleSlot().current() != nullptr;
+}
+
+void KestrivaneAudioProcessorEditor::soloChanged()
+{
+    int mask = 0;
+    for (int i = 0; i < 4; ++i)
+        if (soloButtons[(size_t) i].getToggleState())
+            mask |= 1 << i;
+
+    processor.getEngine().soloMask.store (mask, std::memory_order_relaxed);
+}
+
+void KestrivaneAudioProcessorEditor::randomiseSeed()
+{
+    auto* seed = parameter ("global_seed");
+    if (seed == nullptr)
+        return;
+
+    const auto n = juce::Random::getSystemRandom().nextInt (seedRange);
+
+    // One click is one automation event for the host.
+    seed->beginChangeGesture();
+    seed->setValueNotifyingHost (seed->convertTo0to1 (static_cast<float> (n)));
+    seed->endChangeGesture();
+}
+
+void KestrivaneAudioProcessorEditor::resetAxes()
+{
+    for (int axis = 0; axis < kv::kNumAxes; ++axis)
+    {
+        if (auto* manual = parameter (axisManualId (axis)))
+        {
+            manual->beginChangeGesture();
+            manual->setValueNotifyingHost (manual->convertTo0to1 (0.0f));
+            manual->endChangeGesture();
+        }
+    }
+}
+
+void KestrivaneAudioProcessorEditor::updateSeedLabel()
+{
+    if (auto* seed = processor.getParameterState().getRawParameterValue ("global_seed"))
+        seedLabel.setText ("SEED " + juce::String (static_cast<int> (seed->load())), juce::dontSendNotification);
+}
+
+//==============================================================================
+void KestrivaneAudioProcessorEditor::resized()
+{
+    for (int i = 0; i < kNumSections; ++i)
+        panels[(size_t) i].setBounds (sectionTable[i].bounds);
+
+    logo.setBounds (12, 0, 236, 44);
+    presetBar.setBounds (256, 0, 932, 44);
+    infoBar.setBounds (0, 44, 1200, 36);
+
+    for (int i = 0; i < kNumKnobs; ++i)
+        knobs[(size_t) i].setBounds (knobBounds (knobTable[i]));
+
+    waveDisplay.setBounds (36, 122, 320, 108);
+    reverseButton.setBounds (36, 238, 100, 24);
+    autoTuneButton.setBounds (146, 238, 110, 24);
+    embedButton.setBounds (266, 238, 90, 24);
+    playButton.setBounds (36, 266, 100, 22);
+    clearButton.setBounds (142, 266, 100, 22);
+    for (int i = 0; i < 4; ++i)
+        soloButtons[(size_t) i].setBounds (soloTable[i].bounds);
+
+    buzzMeter.setBounds (812, 216, 356, 54);
+
+    axesButton.setBounds (1096, 310, 72, 22);
+    repeatModeBox.setBounds (transportOverlayArea());
+    timingModeBox.setBounds (932, 376, 236, 26);
+    seedLabel.setBounds (932, 410, 180, 26);
+    rndButton.setBounds (1120, 410, 48, 26);
+    for (int axis = 0; axis < kv::kNumAxes; ++axis)
+        fluxBars[(size_t) axis].setBounds (fluxBarBounds (axis));
+
+    resetOnStopButton.setBounds (1036, 657, 130, 26);
+    keyTrackButton.setBounds (660, 684, 108, 26);
+}
 
 void KestrivaneAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (kBackground);
+    LarkspireTheme::drawBackground (g, static_cast<float> (kWidth), static_cast<float> (kHeight));
+    LarkspireTheme::drawInset (g, { 8.0f, 46.0f, 1184.0f, 32.0f }, 4.0f);
+}
+
+void KestrivaneAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
+{
+    g.setFont (LarkspireTheme::uiFont (12.0f));
+    g.setColour (juce::Colour (captionGrey));
+    for (const auto& spec : knobTable)
+    {
+        const auto bounds = knobBounds (spec);
+        g.drawText (spec.caption, bounds.getX(), bounds.getBottom() - 16, bounds.getWidth(), 14,
+                    juce::Justification::centred, false);
+    }
+
+    g.setFont (LarkspireTheme::monoFont (12.0f));
+    g.setColour (juce::Colour (brightText));
+    for (int axis = 0; axis < kv::kNumAxes; ++axis)
+        g.drawText (axisLabels[axis], fluxBarBounds (axis).getX(), 556, 40, 14, juce::Justification::centred, false);
+
+    // Without a host transport the repeat modes that follow the song position
+    // cannot work; the box stays usable underneath the warning.
+    if (!processor.getEngine().hostSyncActive.load (std::memory_order_relaxed))
+    {
+        const auto area = transportOverlayArea();
+        g.setColour (juce::Colour (0xc0000000));
+        g.fillRect (area);
+        g.setColour (juce::Colour (warningAmber));
+        g.setFont (LarkspireTheme::uiBoldFont (12.0f));
+        g.drawText ("NO TRANSPORT", area, juce::Justification::centred, false);
+    }
+}
+
+void KestrivaneAudioProcessorEditor::timerCallback()
+{
+    processor.collectSampleGarbage();
+
+    waveDisplay.repaint();
+    buzzMeter.repaint();
+
+    auto& engine = processor.getEngine();
+    const auto sequence = engine.hitSequence.load (std::memory_order_acquire);
+    if (sequence != lastHitSequence)
+    {
+        lastHitSequence = sequence;
+        for (int axis = 0; axis < kv::kNumAxes; ++axis)
+            fluxBars[(size_t) axis].pushDeviation (engine.lastHitFlux[(size_t) axis].load (std::memory_order_relaxed));
+    }
+
+    for (auto& bar : fluxBars)
+        bar.repaint();
+
+    if (processor.getParameterState().getRawParameterValue ("global_seed") != nullptr)
+    {
+        updateSeedLabel();
+        clearButton.setEnabled (isSampleLoaded());
+    }
+
+    const auto hostSync = engine.hostSyncActive.load (std::memory_order_relaxed);
+    if (hostSync != lastHostSync)
+    {
+        lastHostSync = hostSync;
+        repaint (transportOverlayArea().getIntersection (getLocalBounds()));
+    }
+}
+
+//==============================================================================
+bool KestrivaneAudioProcessorEditor::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    for (const auto& f : files)
+        if (isSupportedSampleFile (f))
+            return true;
+    return false;
+}
+
+void KestrivaneAudioProcessorEditor::filesDropped (const juce::StringArray& files, int, int)
+{
+    for (const auto& f : files)
+    {
+        if (!isSupportedSampleFile (f))
+            continue;
+
+        // Only an absolute path names a file; anything else is not a drop from disk.
+        if (juce::File::isAbsolutePath (f))
+            processor.loadSampleFile (juce::File (f));
+        repaint();
+        return;
+    }
 }

@@ -2,21 +2,128 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "editor/InfoBar.h"
+#include "editor/KvBuzzMeter.h"
+#include "editor/KvFluxBar.h"
+#include "editor/KvPanel.h"
+#include "editor/KvWaveDisplay.h"
+#include "presets/KvPresetSource.h"
+#include "presets/PresetBar.h"
+#include "ui-kit/LarkspireKnob.h"
+#include "ui-kit/LarkspireLedButton.h"
+#include "ui-kit/LarkspireLookAndFeel.h"
+
 class KestrivaneAudioProcessor;
 
-class KestrivaneAudioProcessorEditor : public juce::AudioProcessorEditor
+// The plug-in window: a fixed canvas of eight captioned sections. Every
+// parameter control is bound through the framework's attachments; the few
+// buttons that are not parameters (solo, audition, clear, seed, axis reset)
+// write to the processor directly. A 33 ms timer polls what the engine
+// publishes. The processor never depends on this window.
+class KestrivaneAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                       public juce::FileDragAndDropTarget,
+                                       public juce::Timer
 {
 public:
     static constexpr int kWidth = 1200;
     static constexpr int kHeight = 750;
+    static constexpr int kNumKnobs = 42;
+    static constexpr int kNumSections = 8;
 
     explicit KestrivaneAudioProcessorEditor (KestrivaneAudioProcessor&);
     ~KestrivaneAudioProcessorEditor() override;
 
     void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
+    void resized() override;
+    void timerCallback() override;
+
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    InfoBar& getInfoBar() noexcept { return infoBar; }
+
+    // Whether a dropped file's name carries one of the extensions the sample
+    // slot is offered (compared in lower case).
+    static bool isSupportedSampleFile (const juce::String& path);
+
+    // The value texts some knobs show instead of their format's text.
+    static juce::String formatRounded (double value);
+    static juce::String formatOneDecimal (double value);
+    static juce::String formatLevel (double value);
+    static juce::String formatSampleDecay (double value);
+
+    // The rectangle the transport warning covers (the repeat-mode box).
+    static juce::Rectangle<int> transportOverlayArea() { return { 932, 342, 236, 26 }; }
 
 private:
+    // Shows the help text of whichever registered control the mouse is over.
+    class HoverListener final : public juce::MouseListener
+    {
+    public:
+        explicit HoverListener (KestrivaneAudioProcessorEditor& e) : editor (e) {}
+
+        void mouseEnter (const juce::MouseEvent&) override;
+        void mouseExit (const juce::MouseEvent&) override;
+
+    private:
+        KestrivaneAudioProcessorEditor& editor;
+    };
+
+    struct HoverTarget
+    {
+        juce::Component* component;
+        juce::String key;
+    };
+
+    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
+    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
+    using ComboBoxAttachment = juce::AudioProcessorValueTreeState::ComboBoxAttachment;
+
+    void addChildrenInPaintingOrder();
+    void configureControls();
+    void bindControls();
+    void attachSlider (juce::Slider&, const juce::String& paramId);
+    void attachButton (juce::Button&, const juce::String& paramId);
+    void attachComboBox (juce::ComboBox&, const juce::String& paramId);
+    void registerHover (juce::Component&, const juce::String& key);
+
+    void soloChanged();
+    void randomiseSeed();
+    void resetAxes();
+    void updateSeedLabel();
+    bool isSampleLoaded() const noexcept;
+    juce::RangedAudioParameter* parameter (const juce::String& paramId) const;
+
     KestrivaneAudioProcessor& processor;
+    bool lastHostSync = false;
+    int lastHitSequence = 0;
+
+    LarkspireLookAndFeel lookAndFeel;
+    std::array<KvPanel, kNumSections> panels;
+    KvLogo logo;
+    KvPresetSource presetSource;
+    larkspire::PresetBar presetBar;
+    InfoBar infoBar;
+    KvWaveDisplay waveDisplay;
+    KvBuzzMeter buzzMeter;
+    std::array<KvFluxBar, 8> fluxBars;
+    juce::Label seedLabel;
+    LarkspireLedButton reverseButton, autoTuneButton, embedButton, resetOnStopButton, keyTrackButton;
+    juce::TextButton axesButton, playButton, clearButton;
+    std::array<juce::TextButton, 4> soloButtons; // sample, body, wires, stick
+    juce::TextButton rndButton;
+    juce::ComboBox repeatModeBox, timingModeBox;
+    std::array<LarkspireHardwareKnob, kNumKnobs> knobs;
+    std::vector<std::unique_ptr<SliderAttachment>> sliderAttachments;
+    std::vector<std::unique_ptr<ButtonAttachment>> buttonAttachments;
+    std::vector<std::unique_ptr<ComboBoxAttachment>> comboBoxAttachments;
+    std::vector<HoverTarget> hoverTargets;
+    HoverListener hoverListener { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KestrivaneAudioProcessorEditor)
 };

@@ -49,6 +49,67 @@ LarkspireLookAndFeel::LarkspireLookAndFeel()
 }
 
 //==============================================================================
+namespace
+{
+constexpr juce::juce_wchar anticlockwiseArrow = 0x21ba;
+
+// An open circle turning anticlockwise, with its arrow head at the top left,
+// drawn to fill a square of the given size.
+void drawAnticlockwiseArrow (juce::Graphics& g, juce::Rectangle<float> square)
+{
+    const auto centre = square.getCentre();
+    const auto radius = square.getWidth() * 0.36f;
+    const auto thickness = juce::jmax (1.0f, square.getWidth() * 0.11f);
+
+    // Angles run clockwise from twelve o'clock; leave a gap at the top left.
+    constexpr auto gapStart = -juce::MathConstants<float>::pi * 0.55f;
+    constexpr auto gapEnd = -juce::MathConstants<float>::pi * 0.12f;
+    juce::Path arc;
+    arc.addCentredArc (centre.x, centre.y, radius, radius, 0.0f, gapEnd, gapStart + juce::MathConstants<float>::twoPi,
+                       true);
+    g.strokePath (arc, juce::PathStrokeType (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+
+    // The head points along the circle at the arc's open end, anticlockwise.
+    const auto tip = centre.getPointOnCircumference (radius, gapEnd);
+    const auto head = radius * 0.75f;
+    juce::Path arrow;
+    arrow.addTriangle (tip.translated (-head * 0.9f, -head * 0.15f), tip.translated (head * 0.25f, -head * 0.7f),
+                       tip.translated (head * 0.2f, head * 0.55f));
+    g.fillPath (arrow);
+}
+} // namespace
+
+void LarkspireLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button,
+                                           bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
+{
+    const auto text = button.getButtonText();
+    if (!text.startsWithChar (anticlockwiseArrow))
+    {
+        LookAndFeel_V4::drawButtonText (g, button, shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
+        return;
+    }
+
+    const auto font = getTextButtonFont (button, button.getHeight());
+    const auto rest = text.substring (1).trimStart();
+    const auto iconSize = font.getHeight() * 0.9f;
+    const auto gap = font.getHeight() * 0.25f;
+    const auto restWidth = font.getStringWidthFloat (rest);
+    const auto totalWidth = iconSize + (rest.isEmpty() ? 0.0f : gap + restWidth);
+
+    const auto bounds = button.getLocalBounds().toFloat();
+    const auto left = bounds.getCentreX() - totalWidth * 0.5f;
+
+    g.setColour (
+        button
+            .findColour (button.getToggleState() ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId)
+            .withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.5f));
+    drawAnticlockwiseArrow (g, { left, bounds.getCentreY() - iconSize * 0.5f, iconSize, iconSize });
+
+    g.setFont (font);
+    g.drawText (rest, juce::Rectangle<float> (left + iconSize + gap, 0.0f, restWidth + 1.0f, bounds.getHeight()),
+                juce::Justification::centredLeft, false);
+}
+
 void LarkspireLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button,
                                              bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
 {
@@ -126,6 +187,11 @@ void LarkspireLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButt
     g.setFont (getToggleButtonFont (button));
     g.drawText (button.getButtonText(), juce::Rectangle<float> (textLeft, 0.5f, textWidth, rowHeight),
                 juce::Justification::centredLeft, false);
+}
+
+juce::Font LarkspireLookAndFeel::getTextButtonFont (juce::TextButton&, int buttonHeight)
+{
+    return uiFont (juce::jmin (16.0f, static_cast<float> (buttonHeight) * 0.6f));
 }
 
 juce::Font LarkspireLookAndFeel::getToggleButtonFont (juce::Component& component)

@@ -14,6 +14,13 @@ public:
     void drawToggleButton (juce::Graphics&, juce::ToggleButton&, bool shouldDrawButtonAsHighlighted,
                            bool shouldDrawButtonAsDown) override;
 
+    // TextButton: a leading anticlockwise arrow (U+21BA), which none of the
+    // embedded faces has, is drawn as a vector glyph before the rest.
+    void drawButtonText (juce::Graphics&, juce::TextButton&, bool shouldDrawButtonAsHighlighted,
+                         bool shouldDrawButtonAsDown) override;
+    // The stock size rule, in the kit's own face.
+    juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override;
+
     // PopupMenu
     void drawPopupMenuBackground (juce::Graphics&, int width, int height) override;
     void drawPopupMenuItem (juce::Graphics&, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,

@@ -83,6 +83,11 @@ void installTypefaces()
         detail::createTypeface (KvFonts::JetBrainsMonoRegular_ttf, KvFonts::JetBrainsMonoRegular_ttfSize);
     detail::monoBoldTypeface() =
         detail::createTypeface (KvFonts::JetBrainsMonoBold_ttf, KvFonts::JetBrainsMonoBold_ttfSize);
+
+    // Any text drawn with the framework's default font (stock widgets, a
+    // plain juce::Font (height)) resolves through the default look-and-feel:
+    // point it at our regular face so nothing falls back to a system font.
+    juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface (detail::regularTypeface());
 }
 
 //==============================================================================

@@ -4,6 +4,8 @@
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivstunits.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 namespace
@@ -250,6 +252,49 @@ TEST_F (HostedPlugin, RendersABlockWithANote)
 
     EXPECT_GT (peak, 0.01f);
     EXPECT_LT (peak, 4.0f);
+}
+
+// A DAW opens and closes the plug-in's window whenever the user asks, while
+// the audio keeps running.
+TEST_F (HostedPlugin, EditorOpensAndClosesTwiceWhileRendering)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs an X display (the test command runs it under Xvfb)";
+
+    instance->prepareToPlay (48000.0, 256);
+    std::atomic<bool> running { true };
+    std::atomic<int> blocks { 0 };
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        while (running.load())
+        {
+            midi.clear();
+            if (blocks % 6 == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 38, (juce::uint8) 100), 11);
+            instance->processBlock (buffer, midi);
+            ++blocks;
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        }
+    });
+
+    for (int round = 0; round < 2; ++round)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> window (instance->createEditorIfNeeded());
+        ASSERT_NE (window, nullptr);
+        window->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        window->setVisible (true);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
+        EXPECT_EQ (window->getWidth(), 1200);
+        EXPECT_EQ (window->getHeight(), 750);
+        window.reset();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    }
+
+    running = false;
+    audio.join();
+    instance->releaseResources();
+    EXPECT_GT (blocks.load(), 100);
 }
 } // namespace
 

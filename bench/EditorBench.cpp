@@ -1,0 +1,152 @@
+// What the plug-in window costs while it is open, as a share of one core of
+// the message thread, where all drawing happens. The window is real (run it
+// under an X server, e.g. `xvfb-run build/bench/editor_bench`), its 33 ms
+// timer drives the repaints, and the figures are the message thread's CPU
+// time over wall time ("editor_cpu_pct"; 100 = one core busy):
+//
+//   EditorIdle        open and idle: no notes, no sample
+//   EditorDense       32nd notes at 174 BPM from an audio thread paced at
+//                     real time, with a 3-second sample loaded, so the
+//                     waveform, the playhead, the meter and the flux bars
+//                     move on every tick
+//
+// The X server's own drawing is outside this process and not counted.
+
+#include <benchmark/benchmark.h>
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <cmath>
+#include <chrono>
+#include <ctime>
+#include <thread>
+
+#include "core/PluginProcessor.h"
+#include "editor/PluginEditor.h"
+
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int blockSize = 256;
+constexpr double measureSeconds = 4.0;
+
+double threadCpuSeconds()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec + (double) t.tv_nsec * 1e-9;
+}
+
+// Runs the message loop for the given wall time and returns the share of it
+// this thread spent on the CPU, in percent.
+double messageThreadCpuPercent (double seconds)
+{
+    const auto cpuStart = threadCpuSeconds();
+    const auto wallStart = std::chrono::steady_clock::now();
+    const auto end = wallStart + std::chrono::duration<double> (seconds);
+    while (std::chrono::steady_clock::now() < end)
+        if (!juce::dispatchNextMessageOnSystemQueue (true))
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    const auto wall = std::chrono::duration<double> (std::chrono::steady_clock::now() - wallStart).count();
+    return 100.0 * (threadCpuSeconds() - cpuStart) / wall;
+}
+
+// A 3-second decaying noise burst in a temporary WAV, so the display has the
+// longest waveform it can get.
+juce::File writeLongSample()
+{
+    auto file = juce::File::createTempFile (".wav");
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (file.createOutputStream().release(), rate, 2, 24, {}, 0));
+    juce::AudioBuffer<float> buffer (2, (int) (3.0 * rate));
+    juce::Random random (7);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (c, i, (random.nextFloat() * 2.0f - 1.0f) * std::exp (-(float) i / 20000.0f));
+    writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+    return file;
+}
+
+void runEditor (benchmark::State& state, bool dense)
+{
+    KestrivaneAudioProcessor processor;
+    processor.setRateAndBufferSizeDetails (rate, blockSize);
+    processor.prepareToPlay (rate, blockSize);
+
+    juce::File sample;
+    if (dense)
+    {
+        sample = writeLongSample();
+        processor.loadSampleFile (sample);
+    }
+
+    std::unique_ptr<juce::AudioProcessorEditor> window (processor.createEditorIfNeeded());
+    window->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    window->setVisible (true);
+    messageThreadCpuPercent (0.5); // first paint, fonts, window mapping
+
+    std::atomic<bool> running { dense };
+    std::thread audio ([&] {
+        const int notePeriod = (int) (rate * 60.0 / 174.0 / 8.0); // 32nd notes at 174 BPM
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        juce::int64 position = 0;
+        auto next = std::chrono::steady_clock::now();
+        while (running.load())
+        {
+            midi.clear();
+            for (juce::int64 p = position; p < position + blockSize; ++p)
+                if (p % notePeriod == 0)
+                    midi.addEvent (juce::MidiMessage::noteOn (1, 38, (juce::uint8) 100), (int) (p - position));
+            processor.processBlock (buffer, midi);
+            position += blockSize;
+            next += std::chrono::microseconds ((long long) (1e6 * blockSize / rate));
+            std::this_thread::sleep_until (next);
+        }
+    });
+
+    double percent = 0.0;
+    for (auto _ : state)
+        percent = messageThreadCpuPercent (measureSeconds);
+
+    running = false;
+    if (audio.joinable())
+        audio.join();
+    window.reset();
+    sample.deleteFile();
+
+    state.counters["editor_cpu_pct"] = percent;
+}
+
+void EditorIdle (benchmark::State& state)
+{
+    runEditor (state, false);
+}
+
+void EditorDense (benchmark::State& state)
+{
+    runEditor (state, true);
+}
+} // namespace
+
+BENCHMARK (EditorIdle)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (EditorDense)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    benchmark::Initialize (&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,93 @@
+// The editor in a real window under Xvfb: the help strip following the mouse
+// from control to control, the sample display's message taking precedence,
+// and screenshots of the whole window in the process's language.
+
+#include "EditorTestSupport.h"
+
+#include "editor/HelpTexts.h"
+#include "support/WindowInput.h"
+
+namespace
+{
+class EditorWindow : public editor_test::EditorFixture
+{
+protected:
+    void SetUp() override
+    {
+        editor.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        editor.setVisible (true);
+        editor.toFront (true);
+        kvtest::pumpMessages (150);
+        ASSERT_NE (editor.getPeer(), nullptr);
+    }
+
+    void TearDown() override { editor.removeFromDesktop(); }
+
+    // Moves the mouse (no button) to the centre of a child.
+    void hover (const juce::String& id) { moveTo (child (id).getBounds().getCentre().toFloat()); }
+
+    void moveTo (juce::Point<float> where)
+    {
+        kvtest::sendMouse (*editor.getPeer(), where, false);
+        kvtest::pumpMessages (20);
+    }
+
+    const juce::String& strip() { return editor.getInfoBar().getShownText(); }
+
+    void writeScreenshot (const juce::String& name)
+    {
+        const auto file = juce::File (KV_SHEET_DIR).getChildFile (name);
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk());
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (snapshot(), out));
+    }
+};
+} // namespace
+
+TEST_F (EditorWindow, HelpFollowsTheMouseFromControlToControl)
+{
+    hover ("body_decay");
+    EXPECT_EQ (strip(), helpTextFor ("body_decay"));
+
+    hover ("body_attack");
+    EXPECT_EQ (strip(), helpTextFor ("body_attack"));
+
+    // Keys that are not parameter ids.
+    for (const auto* id : { "sample_clear", "solo_stick", "sample_audition", "flux_bar_timing" })
+    {
+        hover (id);
+        EXPECT_FALSE (strip().isEmpty()) << id;
+    }
+    hover ("flux_bar_timing");
+    EXPECT_EQ (strip(), helpTextFor ("flux_timing_manual"));
+
+    // Controls without help leave the strip as the last exit left it: empty.
+    hover ("axes_reset");
+    EXPECT_EQ (strip(), "");
+    hover ("random_seed");
+    EXPECT_EQ (strip(), "");
+
+    // The background has no help.
+    hover ("repeat_mode");
+    EXPECT_EQ (strip(), helpTextFor ("repeat_mode"));
+    moveTo ({ 600.0f, 295.0f });
+    EXPECT_EQ (strip(), "");
+}
+
+TEST_F (EditorWindow, SampleDisplayMessageTakesPrecedence)
+{
+    hover ("sample_display");
+    EXPECT_EQ (strip(), sampleDropHint (false));
+
+    hover ("sample_start");
+    EXPECT_EQ (strip(), helpTextFor ("sample_start"));
+}
+
+TEST_F (EditorWindow, ScreenshotInTheProcessLanguage)
+{
+    // With a help text showing, so the strip's font can be judged too.
+    hover ("buzz_sens");
+    ASSERT_FALSE (strip().isEmpty());
+    writeScreenshot (useEnglishText() ? "editor-en.png" : "editor-ja.png");
+}
