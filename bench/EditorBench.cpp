@@ -51,9 +51,10 @@ double messageThreadCpuPercent (double seconds)
     const auto cpuStart = threadCpuSeconds();
     const auto wallStart = std::chrono::steady_clock::now();
     const auto end = wallStart + std::chrono::duration<double> (seconds);
+    // Blocks between messages as a host's event loop does, so the figure is
+    // the window's work and not the cost of polling for it.
     while (std::chrono::steady_clock::now() < end)
-        if (!juce::dispatchNextMessageOnSystemQueue (true))
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        juce::dispatchNextMessageOnSystemQueue (false);
     const auto wall = std::chrono::duration<double> (std::chrono::steady_clock::now() - wallStart).count();
     return 100.0 * (threadCpuSeconds() - cpuStart) / wall;
 }

@@ -25,6 +25,10 @@ KvBuzzMeter::KvBuzzMeter (KestrivaneAudioProcessor& p)
     : processor (p), threshold (p.getParameterState().getRawParameterValue ("buzz_sens"))
 {
     setInterceptsMouseClicks (false, false);
+
+    // Every pixel is painted 30 times a second: saying so spares the window
+    // from repainting the panel and background underneath each time.
+    setOpaque (true);
 }
 
 juce::uint32 KvBuzzMeter::nowMs() const

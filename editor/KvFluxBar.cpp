@@ -68,6 +68,10 @@ KvFluxBar::KvFluxBar (KestrivaneAudioProcessor& p, int axisIndex)
 {
     jassert (axisIndex >= 0 && axisIndex < kNumAxes);
 
+    // Every pixel is painted on each timer tick: saying so spares the window
+    // from repainting the panel and background underneath each time.
+    setOpaque (true);
+
     auto& state = processor.getParameterState();
     fluxAmount = state.getRawParameterValue ("flux");
 

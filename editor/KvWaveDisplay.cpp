@@ -28,6 +28,9 @@ int columnAt (double position, int width)
 KvWaveDisplay::KvWaveDisplay (KestrivaneAudioProcessorEditor& e, KestrivaneAudioProcessor& p)
     : editor (e), processor (p)
 {
+    // Every pixel is painted on each timer tick: saying so spares the window
+    // from repainting the panel and background underneath each time.
+    setOpaque (true);
 }
 
 bool KvWaveDisplay::isInterestedInFileDrag (const juce::StringArray&)

@@ -623,19 +623,28 @@ void KestrivaneAudioProcessorEditor::paint (juce::Graphics& g)
 
 void KestrivaneAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
 {
+    // The timer repaints small areas 30 times a second; laying out text that
+    // falls outside them would cost more than everything drawn inside.
+    const auto clip = g.getClipBounds();
+
     g.setFont (LarkspireTheme::uiFont (12.0f));
     g.setColour (juce::Colour (captionGrey));
     for (const auto& spec : knobTable)
     {
         const auto bounds = knobBounds (spec);
-        g.drawText (spec.caption, bounds.getX(), bounds.getBottom() - 16, bounds.getWidth(), 14,
-                    juce::Justification::centred, false);
+        const juce::Rectangle<int> captionArea (bounds.getX(), bounds.getBottom() - 16, bounds.getWidth(), 14);
+        if (captionArea.intersects (clip))
+            g.drawText (spec.caption, captionArea, juce::Justification::centred, false);
     }
 
     g.setFont (LarkspireTheme::monoFont (12.0f));
     g.setColour (juce::Colour (brightText));
     for (int axis = 0; axis < kv::kNumAxes; ++axis)
-        g.drawText (axisLabels[axis], fluxBarBounds (axis).getX(), 556, 40, 14, juce::Justification::centred, false);
+    {
+        const juce::Rectangle<int> labelArea (fluxBarBounds (axis).getX(), 556, 40, 14);
+        if (labelArea.intersects (clip))
+            g.drawText (axisLabels[axis], labelArea, juce::Justification::centred, false);
+    }
 
     // Without a host transport the repeat modes that follow the song position
     // cannot work; the box stays usable underneath the warning.

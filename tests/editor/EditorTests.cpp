@@ -447,3 +447,37 @@ TEST (EditorLifetime, ClosingTheWindowWhileAudioRunsLeavesNothingBehind)
     running = false;
     audio.join();
 }
+
+TEST_F (EditorFixture, LiveDisplaysPaintEveryPixelTheyClaim)
+{
+    // The display, the meter and the bars declare themselves opaque so the
+    // window does not repaint what lies beneath them on every tick; each must
+    // then cover its whole area, with a sample and without.
+    kvtest::TempDir temp;
+    const auto file = temp.file ("snare.wav");
+    ASSERT_TRUE (kvtest::writeAudio (file, 48000.0, 1, 4800, kvtest::decayingTone (200.0, 48000.0)));
+
+    for (const bool loaded : { false, true })
+    {
+        if (loaded)
+        {
+            ASSERT_TRUE (processor.loadSampleFile (file).ok);
+        }
+
+        for (const auto* id : { "sample_display", "buzz_meter", "flux_bar_pitch", "flux_bar_wires" })
+        {
+            auto& c = child (id);
+            EXPECT_TRUE (c.isOpaque()) << id;
+            juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
+            {
+                juce::Graphics g (image);
+                c.paintEntireComponent (g, false);
+            }
+            int uncovered = 0;
+            for (int y = 0; y < image.getHeight(); ++y)
+                for (int x = 0; x < image.getWidth(); ++x)
+                    uncovered += image.getPixelAt (x, y).getAlpha() < 255 ? 1 : 0;
+            EXPECT_EQ (uncovered, 0) << id << (loaded ? " with a sample" : " empty");
+        }
+    }
+}
