@@ -228,6 +228,11 @@ bool KestrivaneAudioProcessorEditor::isSupportedSampleFile (const juce::String& 
 }
 
 //==============================================================================
+KestrivaneAudioProcessorEditor::EmbeddedTypefaces::EmbeddedTypefaces()
+{
+    LarkspireTheme::installTypefaces();
+}
+
 KestrivaneAudioProcessorEditor::KestrivaneAudioProcessorEditor (KestrivaneAudioProcessor& p)
     : AudioProcessorEditor (p), processor (p), panels (makeArray<KvPanel, kNumSections> ([] (int i) {
           return KvPanel (sectionTable[i].caption, juce::Colour (sectionTable[i].accent));
@@ -244,7 +249,6 @@ KestrivaneAudioProcessorEditor::KestrivaneAudioProcessorEditor (KestrivaneAudioP
           return LarkspireHardwareKnob (knobTable[i].accentKind, knobTable[i].valueFormat);
       }))
 {
-    LarkspireTheme::installTypefaces();
     infoBar.setFont (LarkspireTheme::uiFont (13.5f));
 
     setLookAndFeel (&lookAndFeel);

@@ -99,10 +99,19 @@ private:
     bool isSampleLoaded() const noexcept;
     juce::RangedAudioParameter* parameter (const juce::String& paramId) const;
 
+    // Installs the embedded typefaces before any child is built: children
+    // that take a font in their constructor (the preset bar's name field)
+    // would otherwise keep a stand-in in the first window of the process.
+    struct EmbeddedTypefaces
+    {
+        EmbeddedTypefaces();
+    };
+
     KestrivaneAudioProcessor& processor;
     bool lastHostSync = false;
     int lastHitSequence = 0;
 
+    EmbeddedTypefaces embeddedTypefaces;
     LarkspireLookAndFeel lookAndFeel;
     std::array<KvPanel, kNumSections> panels;
     KvLogo logo;

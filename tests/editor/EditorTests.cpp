@@ -5,6 +5,7 @@
 #include "EditorTestSupport.h"
 
 #include "editor/HelpTexts.h"
+#include "ui-kit/LarkspireTheme.h"
 #include "support/AudioFixtures.h"
 
 #include <set>
@@ -480,4 +481,15 @@ TEST_F (EditorFixture, LiveDisplaysPaintEveryPixelTheyClaim)
             EXPECT_EQ (uncovered, 0) << id << (loaded ? " with a sample" : " empty");
         }
     }
+}
+
+TEST_F (EditorFixture, ChildrenBuiltWithAFontGetTheEmbeddedFace)
+{
+    // The preset bar's name field takes its font when it is built; it must
+    // be the face this window installed, not one from before (or a stand-in).
+    auto* bar = editor.getChildComponent (1);
+    ASSERT_NE (bar, nullptr);
+    auto* field = dynamic_cast<juce::TextEditor*> (bar->findChildWithID ("name"));
+    ASSERT_NE (field, nullptr);
+    EXPECT_EQ (field->getFont().getTypefacePtr(), LarkspireTheme::detail::regularBoldTypeface());
 }
