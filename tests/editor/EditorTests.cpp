@@ -134,6 +134,27 @@ TEST_F (EditorFixture, EveryChildSitsAtItsPlace)
     EXPECT_EQ (editor.getInfoBar().getBounds(), juce::Rectangle<int> (0, 44, 1200, 36));
 }
 
+TEST_F (EditorFixture, NoControlIsPaintedBeneathItsSection)
+{
+    // Sections are drawn boxes: anything overlapping one must come after it
+    // in the painting order, or the box would hide it.
+    const auto& children = editor.getChildren();
+    for (int p = 0; p < children.size(); ++p)
+    {
+        auto* panel = dynamic_cast<KvPanel*> (children[p]);
+        if (panel == nullptr)
+            continue;
+        for (int c = 0; c < children.size(); ++c)
+        {
+            if (dynamic_cast<KvPanel*> (children[c]) == nullptr
+                && children[c]->getBounds().intersects (panel->getBounds()))
+            {
+                EXPECT_GT (c, p) << children[c]->getComponentID() << " under " << panel->getCaption();
+            }
+        }
+    }
+}
+
 TEST_F (EditorFixture, KnobsFollowTheirParameterBothWays)
 {
     for (const auto& placement : knobPlacements)

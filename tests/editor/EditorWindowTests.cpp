@@ -75,6 +75,22 @@ TEST_F (EditorWindow, HelpFollowsTheMouseFromControlToControl)
     EXPECT_EQ (strip(), "");
 }
 
+TEST_F (EditorWindow, EveryBoundControlExplainsItsOwnParameter)
+{
+    // Bound controls carry their parameter id as component ID.
+    int checked = 0;
+    for (auto* c : editor.getChildren())
+    {
+        const auto id = c->getComponentID();
+        if (processor.getParameterState().getParameter (id) == nullptr)
+            continue;
+        hover (id);
+        EXPECT_EQ (strip(), helpTextFor (id)) << id;
+        ++checked;
+    }
+    EXPECT_EQ (checked, 42 + 5 + 2);
+}
+
 TEST_F (EditorWindow, SampleDisplayMessageTakesPrecedence)
 {
     hover ("sample_display");
