@@ -11,12 +11,26 @@
 //                     move on every tick
 //
 // The X server's own drawing is outside this process and not counted.
+//
+// What the waveform cache saves, without a window (no X server needed): the
+// CPU time of one paint of the sample display (320 x 108, software renderer)
+// with the longest payload there is, 3 seconds at 192 kHz (576 000 frames),
+// and its share of one 33 ms timer tick ("tick_pct"):
+//
+//   WaveDisplayPaintCached   the columns come from the cache, as on every
+//                            repaint after the first
+//   WaveDisplayPaintFresh    the columns are computed again before the same
+//                            paint, which is what every repaint would cost
+//                            without the cache
+//
+//   build/bench/editor_bench --benchmark_filter=WaveDisplay
 
 #include <benchmark/benchmark.h>
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <chrono>
@@ -24,7 +38,9 @@
 #include <thread>
 
 #include "core/PluginProcessor.h"
+#include "editor/KvWaveDisplay.h"
 #include "editor/PluginEditor.h"
+#include "editor/WaveformColumns.h"
 
 namespace juce
 {
@@ -36,6 +52,7 @@ namespace
 constexpr double rate = 48000.0;
 constexpr int blockSize = 256;
 constexpr double measureSeconds = 4.0;
+constexpr double tickSeconds = 0.033; // the editor's timer interval
 
 double threadCpuSeconds()
 {
@@ -60,18 +77,19 @@ double messageThreadCpuPercent (double seconds)
 }
 
 // A 3-second decaying noise burst in a temporary WAV, so the display has the
-// longest waveform it can get.
-juce::File writeLongSample()
+// longest waveform it can get at that rate.
+juce::File writeLongSample (double fileRate = rate)
 {
     auto file = juce::File::createTempFile (".wav");
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (file.createOutputStream().release(), rate, 2, 24, {}, 0));
-    juce::AudioBuffer<float> buffer (2, (int) (3.0 * rate));
+        wav.createWriterFor (file.createOutputStream().release(), fileRate, 2, 24, {}, 0));
+    juce::AudioBuffer<float> buffer (2, (int) (3.0 * fileRate));
     juce::Random random (7);
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < buffer.getNumSamples(); ++i)
-            buffer.setSample (c, i, (random.nextFloat() * 2.0f - 1.0f) * std::exp (-(float) i / 20000.0f));
+            buffer.setSample (c, i,
+                              (random.nextFloat() * 2.0f - 1.0f) * std::exp (-(float) i / (float) (fileRate / 2.4)));
     writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
     return file;
 }
@@ -127,6 +145,63 @@ void runEditor (benchmark::State& state, bool dense)
     state.counters["editor_cpu_pct"] = percent;
 }
 
+// One paint of the sample display of a headless editor, steady state: the
+// first paint before the loop fills the cache.
+void paintWaveDisplay (benchmark::State& state, bool freshColumns)
+{
+    constexpr double hostRate = 192000.0;
+    KestrivaneAudioProcessor processor;
+    processor.setRateAndBufferSizeDetails (hostRate, blockSize);
+    processor.prepareToPlay (hostRate, blockSize);
+    const auto sample = writeLongSample (hostRate);
+    processor.loadSampleFile (sample);
+    sample.deleteFile();
+
+    const auto* payload = processor.getSampleSlot().current();
+    if (payload == nullptr || payload->numSamples != 576000)
+    {
+        state.SkipWithError ("the 3-second sample did not load at 192 kHz");
+        return;
+    }
+
+    std::unique_ptr<juce::AudioProcessorEditor> window (processor.createEditorIfNeeded());
+    auto* display = dynamic_cast<KvWaveDisplay*> (window->findChildWithID ("sample_display"));
+    juce::Image image (juce::Image::ARGB, display->getWidth(), display->getHeight(), true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (image);
+        display->paintEntireComponent (g, false);
+    }
+
+    const auto cpuStart = threadCpuSeconds();
+    for (auto _ : state)
+    {
+        if (freshColumns)
+        {
+            auto columns = kv::computeWaveformColumns (payload->channel (0), payload->numSamples, display->getWidth());
+            benchmark::DoNotOptimize (columns.data());
+        }
+        juce::Graphics g (image);
+        display->paintEntireComponent (g, false);
+        benchmark::ClobberMemory();
+    }
+
+    // CPU time per paint over the tick, in percent.
+    const auto perPaint =
+        (threadCpuSeconds() - cpuStart) / (double) std::max<benchmark::IterationCount> (1, state.iterations());
+    state.counters["tick_pct"] = 100.0 * perPaint / tickSeconds;
+    window.reset();
+}
+
+void WaveDisplayPaintCached (benchmark::State& state)
+{
+    paintWaveDisplay (state, false);
+}
+
+void WaveDisplayPaintFresh (benchmark::State& state)
+{
+    paintWaveDisplay (state, true);
+}
+
 void EditorIdle (benchmark::State& state)
 {
     runEditor (state, false);
@@ -140,6 +215,8 @@ void EditorDense (benchmark::State& state)
 
 BENCHMARK (EditorIdle)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (EditorDense)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (WaveDisplayPaintCached)->Unit (benchmark::kMicrosecond);
+BENCHMARK (WaveDisplayPaintFresh)->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)
 {

@@ -329,6 +329,51 @@ TEST_F (EditorFixture, ClearIsEnabledOnlyWhileASampleIsLoaded)
     EXPECT_EQ (processor.getSampleSlot().current(), nullptr);
 }
 
+TEST_F (EditorFixture, TimerPushesEachNewHitIntoTheFluxBarsOnce)
+{
+    // Magnitudes whose ticks fall on known rows: y = 120 - 114 |v|, and the
+    // two-pixel tick always covers row floor(y) completely.
+    const float deviations[] = { 0.5f, -0.25f, 0.75f, -0.125f, 0.875f, -0.625f, 0.375f, -1.0f };
+    const juce::Colour newestTick (0xffe4e2df);
+
+    std::vector<KvFluxBar*> bars;
+    for (const auto* axis : axisNames)
+        bars.push_back (&child<KvFluxBar> (juce::String ("flux_bar_") + axis));
+    const auto tickRow = [&] (size_t axis) {
+        const auto y = (int) std::floor (120.0f - 114.0f * std::abs (deviations[axis]));
+        return bars[axis]->createComponentSnapshot (bars[axis]->getLocalBounds(), true, 1.0f).getPixelAt (20, y);
+    };
+
+    auto& engine = processor.getEngine();
+    editor.timerCallback();
+    for (size_t axis = 0; axis < bars.size(); ++axis)
+    {
+        EXPECT_EQ (bars[axis]->getHistoryCount(), 0) << axisNames[axis];
+        EXPECT_NE (tickRow (axis), newestTick) << axisNames[axis];
+    }
+
+    for (size_t axis = 0; axis < bars.size(); ++axis)
+        engine.lastHitFlux[axis] = deviations[axis];
+    engine.hitSequence.fetch_add (1);
+    editor.timerCallback();
+    for (size_t axis = 0; axis < bars.size(); ++axis)
+    {
+        EXPECT_EQ (bars[axis]->getHistoryCount(), 1) << axisNames[axis];
+        EXPECT_EQ (tickRow (axis), newestTick) << axisNames[axis];
+    }
+
+    // No new hit: nothing more is pushed.
+    editor.timerCallback();
+    for (size_t axis = 0; axis < bars.size(); ++axis)
+        EXPECT_EQ (bars[axis]->getHistoryCount(), 1) << axisNames[axis];
+
+    // Several hits between two ticks: only the latest reaches the bars.
+    engine.hitSequence.fetch_add (3);
+    editor.timerCallback();
+    for (size_t axis = 0; axis < bars.size(); ++axis)
+        EXPECT_EQ (bars[axis]->getHistoryCount(), 2) << axisNames[axis];
+}
+
 TEST_F (EditorFixture, TransportWarningCoversTheRepeatBoxWhileTheHostIsStopped)
 {
     // Inside the box, left of the centred text: dark with the warning, the
