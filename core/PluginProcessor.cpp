@@ -233,6 +233,17 @@ void KestrivaneAudioProcessor::setStateInformation (const void* data, int sizeIn
         xml.reset();
         kv::cleanParameterValues (restored, parameters);
         parameters.replaceState (restored);
+
+        // A host may restore a project before any audio runs (LV2 hosts do so
+        // right after creating the plug-in) and read the latency before the
+        // first block: report the restored timing mode's latency at once.
+        if (lastPreparedRate > 0.0)
+        {
+            const int latency = kv::latencyForTimingMode (rawParams.get (kv::RawParam::timingMode), lastPreparedRate);
+            if (latency != getLatencySamples())
+                setLatencySamples (latency);
+        }
+
         sampleSlot.readFromState (parameters.state, currentRateOrDefault());
         collectSampleGarbage();
 

@@ -29,12 +29,13 @@ add_docs() { # folder
 
 # Linux
 artefacts="$linux_build/KESTRIVANE_artefacts/Release"
-for need in "$artefacts/VST3/KESTRIVANE.vst3" "$artefacts/Standalone/KESTRIVANE" "$linux_build/tools/kestrivane-render"; do
-    [ -e "$need" ] || { echo "package: $need is missing: build the plug-in, the Standalone app and kestrivane-render first" >&2; exit 1; }
+for need in "$artefacts/VST3/KESTRIVANE.vst3" "$artefacts/LV2/KESTRIVANE.lv2" "$artefacts/Standalone/KESTRIVANE" "$linux_build/tools/kestrivane-render"; do
+    [ -e "$need" ] || { echo "package: $need is missing: build the plug-ins, the Standalone app and kestrivane-render first" >&2; exit 1; }
 done
 name="KESTRIVANE-$version-linux-x86_64"
 mkdir -p "$stage/$name"
 cp -R "$artefacts/VST3/KESTRIVANE.vst3" "$stage/$name/"
+cp -R "$artefacts/LV2/KESTRIVANE.lv2" "$stage/$name/"
 install -m 755 "$artefacts/Standalone/KESTRIVANE" "$stage/$name/KESTRIVANE"
 install -m 755 "$linux_build/tools/kestrivane-render" "$stage/$name/kestrivane-render"
 add_docs "$stage/$name"

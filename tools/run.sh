@@ -1,25 +1,28 @@
 #!/usr/bin/env bash
 # Sets up, builds and installs KESTRIVANE for the current user: the VST3
-# bundle into ~/.vst3, the Standalone app and kestrivane-render into
-# ~/.local/bin; then renders the demo groove and writes the download packages.
+# bundle into ~/.vst3, the LV2 bundle into ~/.lv2, the Standalone app and
+# kestrivane-render into ~/.local/bin; then renders the demo groove and writes
+# the download packages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash tools/setup.sh
 # Only what is installed: no test suites, no hosting library, no benchmarks.
-bash tools/build.sh build --target KESTRIVANE_VST3 --target KESTRIVANE_Standalone --target kestrivane-render
+bash tools/build.sh build --target KESTRIVANE_VST3 --target KESTRIVANE_LV2 --target KESTRIVANE_Standalone --target kestrivane-render
 
 artefacts=build/KESTRIVANE_artefacts/Release
 bin="$HOME/.local/bin"
-mkdir -p "$HOME/.vst3" "$bin"
-rm -rf "$HOME/.vst3/KESTRIVANE.vst3"
+mkdir -p "$HOME/.vst3" "$HOME/.lv2" "$bin"
+rm -rf "$HOME/.vst3/KESTRIVANE.vst3" "$HOME/.lv2/KESTRIVANE.lv2"
 cp -R "$artefacts/VST3/KESTRIVANE.vst3" "$HOME/.vst3/"
+cp -R "$artefacts/LV2/KESTRIVANE.lv2" "$HOME/.lv2/"
 install -m 755 "$artefacts/Standalone/KESTRIVANE" "$bin/KESTRIVANE"
 install -m 755 build/tools/kestrivane-render "$bin/kestrivane-render"
 
 echo
 echo "Installed:"
 echo "  VST3 plug-in:   $HOME/.vst3/KESTRIVANE.vst3"
+echo "  LV2 plug-in:    $HOME/.lv2/KESTRIVANE.lv2"
 echo "  Standalone app: $bin/KESTRIVANE"
 echo "  WAV renderer:   $bin/kestrivane-render (see README.md)"
 case ":$PATH:" in

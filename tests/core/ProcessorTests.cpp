@@ -123,6 +123,28 @@ TEST (Processor, TimingModeChangeReachesHostThroughMessageLoop)
     p.removeListener (&listener);
 }
 
+TEST (Processor, RestoredTimingModeReportsItsLatencyAtOnce)
+{
+    // A project saved in LIVE mode, restored into a prepared plug-in before
+    // any audio runs: the host reads the latency right away.
+    KestrivaneAudioProcessor saved;
+    setParam (saved, "timing_mode", 1.0f);
+    juce::MemoryBlock state;
+    saved.getStateInformation (state);
+
+    KestrivaneAudioProcessor p;
+    p.prepareToPlay (48000.0, 128);
+    ASSERT_EQ (p.getLatencySamples(), 576);
+    p.setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_EQ (p.getLatencySamples(), 0);
+
+    // Unprepared, there is no rate to count in yet: the prepare reports it.
+    KestrivaneAudioProcessor fresh;
+    fresh.setStateInformation (state.getData(), (int) state.getSize());
+    fresh.prepareToPlay (44100.0, 128);
+    EXPECT_EQ (fresh.getLatencySamples(), 0);
+}
+
 TEST (Processor, EmptyBlockStillCountsAndOutputIsCleared)
 {
     KestrivaneAudioProcessor p;

@@ -17,7 +17,8 @@ archive=$(ls "$work"/dist/KESTRIVANE-*-linux-x86_64.tar.gz)
 mkdir "$work/unpacked"
 tar -C "$work/unpacked" -xzf "$archive"
 top="$work/unpacked/$(basename "$archive" .tar.gz)"
-for f in KESTRIVANE.vst3/Contents/x86_64-linux/KESTRIVANE.so KESTRIVANE kestrivane-render README.md \
+for f in KESTRIVANE.vst3/Contents/x86_64-linux/KESTRIVANE.so KESTRIVANE.lv2/libKESTRIVANE.so \
+         KESTRIVANE.lv2/manifest.ttl KESTRIVANE.lv2/dsp.ttl KESTRIVANE.lv2/ui.ttl KESTRIVANE kestrivane-render README.md \
          licences/NotoSansJP-OFL.txt licences/JetBrainsMono-OFL.txt licences/Sora-OFL.txt; do
     [ -e "$top/$f" ] || { echo "missing from the package: $f"; exit 1; }
 done
@@ -25,14 +26,19 @@ done
 
 # What only the tests need stays out of what ships: no plug-in hosting, no
 # modal loops.
-so="$top/KESTRIVANE.vst3/Contents/x86_64-linux/KESTRIVANE.so"
-symbols=$(nm -C "$so")
-for unwanted in "juce::VST3PluginFormat::" "juce::Component::runModalLoop" "juce::MessageManager::runDispatchLoopUntil"; do
-    if grep -qF "$unwanted" <<< "$symbols"; then
-        echo "the shipped plug-in contains $unwanted"
-        exit 1
-    fi
+for so in "$top/KESTRIVANE.vst3/Contents/x86_64-linux/KESTRIVANE.so" "$top/KESTRIVANE.lv2/libKESTRIVANE.so"; do
+    symbols=$(nm -C "$so")
+    for unwanted in "juce::VST3PluginFormat::" "juce::LV2PluginFormat::" "juce::Component::runModalLoop" \
+                    "juce::MessageManager::runDispatchLoopUntil"; do
+        if grep -qF "$unwanted" <<< "$symbols"; then
+            echo "the shipped plug-in $(basename "$so") contains $unwanted"
+            exit 1
+        fi
+    done
 done
+
+# The packaged LV2 bundle is the one Debian's LV2 tools accept.
+bash "$src/tools/check-lv2.sh" "$top/KESTRIVANE.lv2" "urn:larkspire-audio:kestrivane"
 
 "$top/kestrivane-render" --list-presets | grep -q "DNB / AMEN" || { echo "the packaged render tool does not run"; exit 1; }
 
