@@ -16,6 +16,7 @@
 
 #include "engine/Engine.h"
 #include "engine/SplitMix.h"
+#include "support/AllocationDetector.h"
 
 #include <algorithm>
 #include <array>
@@ -193,6 +194,7 @@ struct Render
 {
     std::vector<std::vector<float>> channels;
     std::vector<HitRecord> hits;
+    std::uint64_t allocations = 0, frees = 0, locks = 0; // inside renderChunk
 };
 
 // The engine with its own parameter cells, driven like the processor drives
@@ -266,9 +268,15 @@ Render renderScenario (const Scenario& s, int hostBlock)
                                note.position - pos);
         head.ppq = s.transport.startPpq + pos * beatsPerSample;
 
-        for (int start = 0; start < n; start += engine.chunkCapacity())
-            engine.renderChunk (buffer, midi, start, std::min (n - start, engine.chunkCapacity()),
-                                s.transport.present ? &head : nullptr);
+        {
+            kvtest::AudioThreadGuard guard;
+            for (int start = 0; start < n; start += engine.chunkCapacity())
+                engine.renderChunk (buffer, midi, start, std::min (n - start, engine.chunkCapacity()),
+                                    s.transport.present ? &head : nullptr);
+            out.allocations += guard.allocations();
+            out.frees += guard.frees();
+            out.locks += guard.locks();
+        }
         engine.advanceBlock (n);
 
         for (int c = 0; c < 2; ++c)
@@ -642,7 +650,17 @@ class GoldenRender : public ::testing::TestWithParam<size_t>
 TEST_P (GoldenRender, MatchesStoredRender)
 {
     const auto& s = scenarios()[GetParam()];
-    checkAgainstGolden (s.name, renderScenario (s, 64));
+    const auto r = renderScenario (s, 64);
+    checkAgainstGolden (s.name, r);
+
+    // Whatever the scenario switches on, the audio thread neither allocates,
+    // frees nor locks.
+    if (kvtest::AudioThreadGuard::available())
+    {
+        EXPECT_EQ (r.allocations, 0u) << s.name;
+        EXPECT_EQ (r.frees, 0u) << s.name;
+        EXPECT_EQ (r.locks, 0u) << s.name;
+    }
 }
 
 // Any host block size gives the same bits: every chunk boundary falls where
