@@ -1,6 +1,12 @@
-# The JUCE modules are compiled once, into one static library that the product
-# library, the plug-in wrappers, the tools and the tests share. Linking the
-# module targets directly would recompile every module for each executable.
+# The JUCE modules are compiled once per build tree, into static libraries
+# that the product library, the plug-in wrappers, the tools and the tests
+# share. Linking the module targets directly would recompile every module for
+# each executable.
+#
+# juce_core and juce_audio_basics, all the engine needs, form a library of
+# their own (kestrivane_juce_basics) that every other module library builds
+# on. Each JUCE module target carries its sources as interface sources, so
+# those two are taken off their module targets and compiled only there.
 
 # JUCE_MODAL_LOOPS_PERMITTED stays at JUCE's default (off): hosts own the
 # message loop. Only the test-only hosting library turns it on.
@@ -29,8 +35,19 @@ else()
     set(KV_JUCE_IMAGE_LIBS juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
 endif()
 
+get_target_property(KV_JUCE_BASICS_SOURCES juce_core INTERFACE_SOURCES)
+get_target_property(kv_audio_basics_sources juce_audio_basics INTERFACE_SOURCES)
+list(APPEND KV_JUCE_BASICS_SOURCES ${kv_audio_basics_sources})
+set_property(TARGET juce_core PROPERTY INTERFACE_SOURCES "")
+set_property(TARGET juce_audio_basics PROPERTY INTERFACE_SOURCES "")
+
 function(kv_add_juce_modules target)
     add_library(${target} STATIC)
+    if(target STREQUAL "kestrivane_juce_basics")
+        target_sources(${target} PRIVATE ${KV_JUCE_BASICS_SOURCES})
+    else()
+        target_link_libraries(${target} PUBLIC kestrivane_juce_basics)
+    endif()
     target_link_libraries(${target}
         PRIVATE ${ARGN}
         PUBLIC
@@ -55,6 +72,8 @@ function(kv_add_juce_modules target)
         C_VISIBILITY_PRESET hidden
         CXX_VISIBILITY_PRESET hidden)
 endfunction()
+
+kv_add_juce_modules(kestrivane_juce_basics juce::juce_audio_basics)
 
 kv_add_juce_modules(kestrivane_juce
     juce::juce_audio_utils
