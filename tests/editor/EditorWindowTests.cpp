@@ -14,6 +14,10 @@ class EditorWindow : public editor_test::EditorFixture
 protected:
     void SetUp() override
     {
+        // Away from the screen's corner, where the server's own pointer rests:
+        // a late crossing event from it would otherwise move JUCE's mouse
+        // onto the window between our events.
+        editor.setTopLeftPosition (200, 150);
         editor.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
         editor.setVisible (true);
         editor.toFront (true);
@@ -54,13 +58,17 @@ TEST_F (EditorWindow, HelpFollowsTheMouseFromControlToControl)
     EXPECT_EQ (strip(), helpTextFor ("body_attack"));
 
     // Keys that are not parameter ids.
-    for (const auto* id : { "sample_clear", "solo_stick", "sample_audition", "flux_bar_timing" })
+    const std::pair<const char*, const char*> buttons[] = {
+        { "sample_clear", "sample_clear" },
+        { "solo_stick", "solo_stick" },
+        { "sample_audition", "sample_audition" },
+        { "flux_bar_timing", "flux_timing_manual" },
+    };
+    for (const auto& [id, key] : buttons)
     {
         hover (id);
-        EXPECT_FALSE (strip().isEmpty()) << id;
+        EXPECT_EQ (strip(), helpTextFor (key)) << id;
     }
-    hover ("flux_bar_timing");
-    EXPECT_EQ (strip(), helpTextFor ("flux_timing_manual"));
 
     // Controls without help leave the strip as the last exit left it: empty.
     hover ("axes_reset");

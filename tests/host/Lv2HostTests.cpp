@@ -7,6 +7,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -19,16 +20,24 @@ void deliverHostCallbacks()
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
 }
 
-// One format object per process: JUCE's LV2 hosting loads its world once.
+// One format object per process: JUCE's LV2 hosting loads its world once,
+// from the standard folders (a second scan leaks inside lilv). The bundle is
+// put where a user installs it, ~/.lv2, under a HOME of the test's own in
+// the build tree.
 juce::LV2PluginFormat& lv2Format()
 {
-    static juce::LV2PluginFormat format;
-    static const bool scanned = [&] {
-        format.searchPathsForPlugins (
-            juce::FileSearchPath (juce::File (KV_LV2_BUNDLE).getParentDirectory().getFullPathName()), false, false);
+    static const bool installed = [] {
+        const juce::File home (KV_LV2_TEST_HOME);
+        home.deleteRecursively();
+        const auto folder = home.getChildFile (".lv2");
+        folder.createDirectory();
+        const juce::File bundle (KV_LV2_BUNDLE);
+        bundle.createSymbolicLink (folder.getChildFile (bundle.getFileName()), true);
+        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
         return true;
     }();
-    (void) scanned;
+    (void) installed;
+    static juce::LV2PluginFormat format;
     return format;
 }
 
