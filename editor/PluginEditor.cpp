@@ -234,9 +234,9 @@ KestrivaneAudioProcessorEditor::EmbeddedTypefaces::EmbeddedTypefaces()
 }
 
 KestrivaneAudioProcessorEditor::KestrivaneAudioProcessorEditor (KestrivaneAudioProcessor& p)
-    : AudioProcessorEditor (p), processor (p), panels (makeArray<KvPanel, kNumSections> ([] (int i) {
-          return KvPanel (sectionTable[i].caption, juce::Colour (sectionTable[i].accent));
-      })),
+    : AudioProcessorEditor (p), processor (p), seedValue (p.getParameterState().getRawParameterValue ("global_seed")),
+      panels (makeArray<KvPanel, kNumSections> (
+          [] (int i) { return KvPanel (sectionTable[i].caption, juce::Colour (sectionTable[i].accent)); })),
       presetSource (p.getParameterState()), presetBar (&presetSource),
       infoBar ([] (const juce::String& key) { return helpTextFor (key); }, juce::Font (11.5f)), waveDisplay (*this, p),
       buzzMeter (p), fluxBars (makeArray<KvFluxBar, kv::kNumAxes> ([&p] (int axis) { return KvFluxBar (p, axis); })),
@@ -579,8 +579,8 @@ void KestrivaneAudioProcessorEditor::resetAxes()
 
 void KestrivaneAudioProcessorEditor::updateSeedLabel()
 {
-    if (auto* seed = processor.getParameterState().getRawParameterValue ("global_seed"))
-        seedLabel.setText ("SEED " + juce::String (static_cast<int> (seed->load())), juce::dontSendNotification);
+    if (seedValue != nullptr)
+        seedLabel.setText ("SEED " + juce::String (static_cast<int> (seedValue->load())), juce::dontSendNotification);
 }
 
 //==============================================================================
@@ -682,7 +682,7 @@ void KestrivaneAudioProcessorEditor::timerCallback()
     for (auto& bar : fluxBars)
         bar.repaint();
 
-    if (processor.getParameterState().getRawParameterValue ("global_seed") != nullptr)
+    if (seedValue != nullptr)
     {
         updateSeedLabel();
         clearButton.setEnabled (isSampleLoaded());

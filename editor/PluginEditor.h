@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -108,6 +109,8 @@ private:
     };
 
     KestrivaneAudioProcessor& processor;
+    // The seed's value cell, looked up once (null if the parameter is missing).
+    const std::atomic<float>* const seedValue;
     bool lastHostSync = false;
     int lastHitSequence = 0;
 
