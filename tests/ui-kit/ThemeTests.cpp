@@ -303,3 +303,38 @@ TEST_F (LookAndFeelDrawing, EmptyAreasDrawNothing)
 
     EXPECT_TRUE (isTransparent (image));
 }
+
+TEST_F (ThemeFonts, DefaultFontResolvesToTheEmbeddedRegularFace)
+{
+    // Stock widgets and plain fonts ask for the framework's default face;
+    // once the kit is installed that is ours, never a system font.
+    LarkspireTheme::installTypefaces();
+    EXPECT_EQ (juce::Font (12.0f).getTypefacePtr(), LarkspireTheme::detail::regularTypeface());
+
+    LarkspireLookAndFeel lookAndFeel;
+    juce::TextButton button ("PLAY");
+    EXPECT_EQ (lookAndFeel.getTextButtonFont (button, 22).getTypefacePtr(), LarkspireTheme::detail::regularTypeface());
+}
+
+TEST_F (ThemeFonts, AnticlockwiseArrowIsDrawnThoughNoFaceHasIt)
+{
+    LarkspireTheme::installTypefaces();
+    LarkspireLookAndFeel lookAndFeel;
+
+    auto drawn = [&] (const juce::String& text) {
+        juce::TextButton button (text);
+        button.setBounds (0, 0, 72, 22);
+        return render (72, 22, [&] (juce::Graphics& g) { lookAndFeel.drawButtonText (g, button, false, false); });
+    };
+
+    // The arrow alone: a ring about the button's centre, drawn as a path.
+    const auto arrow = drawn (juce::String::fromUTF8 ("\xe2\x86\xba"));
+    EXPECT_GT (countInkedPixels (arrow), 30);
+    EXPECT_EQ (arrow.getPixelAt (36, 11).getAlpha(), 0) << "the ring is open in the middle";
+    EXPECT_EQ (countInkedPixels (arrow.getClippedImage ({ 0, 0, 24, 22 })), 0) << "centred";
+
+    // With a word, the arrow comes first and the word follows it.
+    const auto withWord = drawn (juce::String::fromUTF8 ("\xe2\x86\xba AXES"));
+    const auto plainWord = drawn ("AXES");
+    EXPECT_GT (countInkedPixels (withWord), countInkedPixels (plainWord) + 30);
+}
