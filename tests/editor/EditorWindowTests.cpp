@@ -21,8 +21,20 @@ protected:
         editor.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
         editor.setVisible (true);
         editor.toFront (true);
-        kvtest::pumpMessages (150);
         ASSERT_NE (editor.getPeer(), nullptr);
+
+        // The server confirms the window's place in its own time; JUCE places
+        // the mouse by the window's last known place, so start only once that
+        // has stayed put for a while (a slow, sanitised build needs longer).
+        auto last = editor.getPeer()->getBounds();
+        int steady = 0;
+        for (int waited = 0; waited < 3000 && steady < 6; waited += 50)
+        {
+            kvtest::pumpMessages (50);
+            const auto now = editor.getPeer()->getBounds();
+            steady = now == last && editor.isShowing() ? steady + 1 : 0;
+            last = now;
+        }
     }
 
     void TearDown() override { editor.removeFromDesktop(); }
