@@ -322,13 +322,15 @@ bool Engine::renderChunk (juce::AudioBuffer<float>& output, const juce::MidiBuff
         latencyChanged = true;
     }
 
-    // A solo is for hearing layers alone, so it silences the buzz too.
+    // The solo switches hold for the whole chunk: read once, so a toggle
+    // cannot reach the buzz but not the master chain. A solo is for hearing
+    // layers alone, so it silences the buzz and the master effects too.
     const int solo = soloMask.load (std::memory_order_relaxed);
     buzz.setup (raw.get (RawParam::buzzAmount), raw.get (RawParam::buzzSens), raw.get (RawParam::buzzTension),
                 raw.get (RawParam::buzzDecay), solo != 0);
 
     // The layer values that every hit starting in this chunk freezes.
-    const auto snapshot = takeSnapshot (soloMask.load (std::memory_order_relaxed));
+    const auto snapshot = takeSnapshot (solo);
 
     // Every note-on of this chunk becomes a queued hit. A snare rings out on
     // its own, so note-offs (and a note-on of velocity 0, which means one)
@@ -397,7 +399,7 @@ bool Engine::renderChunk (juce::AudioBuffer<float>& output, const juce::MidiBuff
     masterParams.preDelayMs = raw.get (RawParam::roomPredelay);
     masterParams.roomMix = raw.get (RawParam::roomMix);
     masterParams.outLevel = raw.get (RawParam::outLevel);
-    master.setup (masterParams, soloMask.load (std::memory_order_relaxed) != 0);
+    master.setup (masterParams, solo != 0);
 
     master.process (dryBus.getWritePointer (0), dryBus.getWritePointer (1), wiresBus.getReadPointer (0),
                     wiresBus.getReadPointer (1), buzzBus.getReadPointer (0), buzzBus.getReadPointer (1),
