@@ -24,35 +24,33 @@ constexpr float kDampScale = 0.4f;
 constexpr float kAllPassFeedback = 0.5f;
 constexpr double kGainSmoothingSeconds = 0.01;
 
-// Values written into the lines are rounded as the framework's network
-// rounds them (adding and taking away 0.1) while they are above 1e-6. Below
-// that, the rounding would trap the room in a faint limit cycle for ever
-// (steps of float resolution at 0.1, 7.45e-9, that the loop gain rounds back
-// to themselves), so small values keep full precision instead, and values
-// under -200 dBFS are cut to 0: a decaying room reaches exact silence.
+// Every value written into a line, and each comb's damping state, is rounded
+// the framework's way: adding and taking away 0.1 snaps it to the float grid
+// at 0.1 (steps of 2^-27, about 7.45e-9, for small values). That rounding
+// makes this network compute exactly what the framework's computes, sample
+// for sample. It also means a state is either exactly 0 or at least one step
+// (about -163 dBFS) away from it, so "decayed below -200 dBFS" and "holds
+// exact zeros" are the same condition. Once excited, the framework's network
+// never gets there: a comb whose samples are all within one step keeps
+// recirculating them unchanged (the damping and the feedback both round one
+// step back to itself), a limit cycle whose output reaches 2e-5 in a large
+// room. Cutting that residue away would move the output away from the
+// framework's by as much, so this room does not: it sleeps only while every
+// line is exactly 0.
 constexpr float kRoundingOffset = 0.1f;
-constexpr float kRoundAbove = 1.0e-6f;
-constexpr float kRestLevel = 1.0e-10f;
 
 using Lanes = xsimd::batch<float>;
 
 inline float settle (float x) noexcept
 {
-    const float a = std::fabs (x);
-    if (a >= kRoundAbove)
-    {
-        x += kRoundingOffset;
-        x -= kRoundingOffset;
-        return x;
-    }
-    return a < kRestLevel ? 0.0f : x;
+    x += kRoundingOffset;
+    x -= kRoundingOffset;
+    return x;
 }
 
 inline Lanes settle (Lanes x) noexcept
 {
-    const auto a = xsimd::abs (x);
-    const auto rounded = (x + Lanes (kRoundingOffset)) - Lanes (kRoundingOffset);
-    return xsimd::select (a >= Lanes (kRoundAbove), rounded, xsimd::select (a < Lanes (kRestLevel), Lanes (0.0f), x));
+    return (x + Lanes (kRoundingOffset)) - Lanes (kRoundingOffset);
 }
 } // namespace
 
@@ -185,14 +183,13 @@ void RoomReverb::processAwake (float* left, float* right, int numSamples) noexce
             settle (inputLanes + last * feedbackLanes).store_aligned (written.data() + c);
         }
 
-        bool allZero = true, allQuiet = true;
+        bool allZero = true;
         for (int c = 0; c < kCombs; ++c)
         {
             auto& line = combs[(size_t) c];
             const float w = written[(size_t) c];
             line.data[line.index] = w;
             allZero = allZero && w == 0.0f;
-            allQuiet = allQuiet && w == 0.0f;
             if (++line.index == line.size)
                 line.index = 0;
         }
@@ -210,7 +207,6 @@ void RoomReverb::processAwake (float* left, float* right, int numSamples) noexce
                 const float w = settle (sum[side] + buffered * kAllPassFeedback);
                 line.data[line.index] = w;
                 allZero = allZero && w == 0.0f;
-                allQuiet = allQuiet && w == 0.0f;
                 if (++line.index == line.size)
                     line.index = 0;
                 sum[side] = buffered - sum[side];
@@ -228,7 +224,7 @@ void RoomReverb::processAwake (float* left, float* right, int numSamples) noexce
         // boundary, so it does not depend on how the host cuts its blocks.
         if (!allZero)
             asleep = false;
-        quietRun = allQuiet ? quietRun + 1 : 0;
+        quietRun = allZero ? quietRun + 1 : 0;
         if (!asleep && quietRun >= longestLine && dampersQuiet())
             clearLines();
     }

@@ -10,15 +10,16 @@ namespace kv
 // The room: the framework's stereo comb/all-pass reverb network (eight
 // parallel combs and four series all-passes per side, the right side's lines
 // a little longer, the same tunings, damping, width and 10 ms gain
-// smoothing), computed the same way, with two differences in how the work is
+// smoothing), computed in the same order with the same rounding, so its
+// output is the framework's to the last bit. What differs is how the work is
 // done:
 // - the sixteen combs run side by side, four lanes at a time;
-// - small values (below 1e-6) are not rounded the framework's way, which
-//   would keep a faint limit cycle circulating for ever, and values below
-//   -200 dBFS are cut to 0; once every value written to its lines has been 0
-//   for a whole line length it sleeps: while its input is silent and its
-//   gains have settled, a chunk then costs nothing, and its output is the
-//   zeros the network would produce.
+// - while every line and damping state holds exact zeros it sleeps: as long
+//   as its input is silent and its gains have settled, a chunk costs nothing
+//   and its output is the zeros the network would produce. The framework's
+//   rounding never lets an excited network decay back to zeros (see
+//   RoomReverb.cpp), so in practice it sleeps until it is first fed sound
+//   and again after reset().
 class RoomReverb
 {
 public:

@@ -17,11 +17,13 @@ struct Stereo
     std::vector<float> left, right;
 };
 
-// Noise bursts separated by silence long enough for the room to die away
-// completely (and, for ours, to fall asleep) between them.
-Stereo bursts (double rate, int count, int burstFrames, int gapFrames, std::uint64_t seed)
+// A stretch of silence, then noise bursts each followed by a long silence
+// in which the room's tail rings out.
+Stereo bursts (int leadFrames, int count, int burstFrames, int gapFrames, std::uint64_t seed)
 {
     Stereo s;
+    s.left.assign ((size_t) leadFrames, 0.0f);
+    s.right.assign ((size_t) leadFrames, 0.0f);
     for (int b = 0; b < count; ++b)
     {
         for (int i = 0; i < burstFrames; ++i)
@@ -33,7 +35,6 @@ Stereo bursts (double rate, int count, int burstFrames, int gapFrames, std::uint
         s.left.resize (s.left.size() + (size_t) gapFrames, 0.0f);
         s.right.resize (s.right.size() + (size_t) gapFrames, 0.0f);
     }
-    (void) rate;
     return s;
 }
 
@@ -43,7 +44,6 @@ struct Case
     int block;
     RoomReverb::Parameters params;
     RoomReverb::Parameters later; // applied half-way through
-    float tolerance;
 };
 
 juce::Reverb::Parameters toFramework (const RoomReverb::Parameters& p)
@@ -59,26 +59,30 @@ juce::Reverb::Parameters toFramework (const RoomReverb::Parameters& p)
 }
 
 // Ours against the framework's reverb, block by block with the same
-// parameter changes: within 1e-5 everywhere, tails, silences and
-// parameter ramps included. The one exception is the largest room: there
-// the framework's rounding keeps a limit cycle of about 1e-5 ringing for ever
-// after the tail has died, where ours falls silent; that residue is the
-// whole difference.
+// parameter changes: within 1e-5 everywhere, long tails, silences and
+// parameter ramps included. The largest rooms matter most: there the
+// framework's rounding leaves a limit cycle of up to about 2e-5 ringing for
+// ever after a tail, so a room that let its tail die out to silence would
+// fail here once the tail is 20 or 30 seconds long.
 TEST (RoomReverb, MatchesTheFrameworkReverb)
 {
     const Case cases[] = {
-        { 44100.0, 64, { 0.2f, 0.4f, 1.0f, 0.0f, 1.0f }, { 0.95f, 0.4f, 1.0f, 0.0f, 1.0f }, 1.2e-5f },
-        { 48000.0, 512, { 0.5f, 0.5f, 0.33f, 0.4f, 1.0f }, { 0.8f, 0.1f, 0.7f, 0.2f, 0.3f }, 1.0e-5f },
-        { 96000.0, 480, { 0.95f, 0.0f, 1.0f, 0.0f, 0.0f }, { 0.3f, 1.0f, 0.5f, 0.5f, 0.6f }, 1.0e-5f },
-        { 48000.0, 1, { 0.6f, 0.4f, 1.0f, 0.0f, 1.0f }, { 0.6f, 0.4f, 1.0f, 0.0f, 1.0f }, 1.0e-5f },
+        { 44100.0, 64, { 0.2f, 0.4f, 1.0f, 0.0f, 1.0f }, { 0.95f, 0.4f, 1.0f, 0.0f, 1.0f } },
+        { 44100.0, 333, { 1.0f, 0.0f, 1.0f, 0.0f, 1.0f }, { 1.0f, 0.4f, 1.0f, 0.0f, 1.0f } },
+        { 48000.0, 512, { 0.5f, 0.5f, 0.33f, 0.4f, 1.0f }, { 0.8f, 0.1f, 0.7f, 0.2f, 0.3f } },
+        { 48000.0, 64, { 0.95f, 0.4f, 1.0f, 0.0f, 1.0f }, { 0.95f, 0.4f, 1.0f, 0.0f, 1.0f } },
+        { 96000.0, 480, { 0.95f, 0.0f, 1.0f, 0.0f, 0.0f }, { 0.3f, 1.0f, 0.5f, 0.5f, 0.6f } },
+        { 96000.0, 64, { 1.0f, 0.4f, 1.0f, 0.0f, 1.0f }, { 1.0f, 0.4f, 1.0f, 0.0f, 1.0f } },
+        { 48000.0, 1, { 0.6f, 0.4f, 1.0f, 0.0f, 1.0f }, { 0.6f, 0.4f, 1.0f, 0.0f, 1.0f } },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << c.rate << " Hz, blocks of " << c.block);
-        // Room size 0.95 rings for about 25 s before every line reaches 0.
-        const int gap = (int) (c.rate * (c.params.roomSize > 0.9f || c.later.roomSize > 0.9f ? 30.0 : 8.0));
-        auto ours = bursts (c.rate, 3, 300, gap, 77);
+        const bool large = c.params.roomSize > 0.9f || c.later.roomSize > 0.9f;
+        const int lead = (int) (c.rate * 0.5);
+        const int gap = (int) (c.rate * (large ? 25.0 : 8.0));
+        auto ours = bursts (lead, 3, 300, gap, 77);
         auto theirs = ours;
         const int total = (int) ours.left.size();
 
@@ -105,15 +109,17 @@ TEST (RoomReverb, MatchesTheFrameworkReverb)
         }
         std::printf ("[ room     ] %6.0f Hz block %3d: max |ours - framework| %.3g\n", c.rate, c.block,
                      (double) maxDifference);
-        EXPECT_LE (maxDifference, c.tolerance);
-        // The long gaps must have put it to sleep.
+        EXPECT_LE (maxDifference, 1.0e-5f);
+        // The silence before the first burst is skipped, not computed.
         EXPECT_GT (sleptChunks, 0);
+        // The framework's network never decays back to zeros once fed.
+        EXPECT_FALSE (room.isAsleep());
     }
 }
 
-// Asleep, it wakes at the first sample of new input and sounds exactly as a
-// freshly reset room would.
-TEST (RoomReverb, WakesOnInputLikeAFreshRoom)
+// reset() clears a ringing room and puts it to sleep; fed again, it sounds
+// exactly as a freshly prepared room would.
+TEST (RoomReverb, ResetSleepsAndWakesLikeAFreshRoom)
 {
     constexpr double rate = 48000.0;
     RoomReverb::Parameters p { 0.4f, 0.4f, 1.0f, 0.0f, 1.0f };
@@ -121,9 +127,11 @@ TEST (RoomReverb, WakesOnInputLikeAFreshRoom)
     RoomReverb used;
     used.prepare (rate);
     used.setParameters (p);
-    auto first = bursts (rate, 1, 400, (int) rate * 10, 5);
+    auto first = bursts (0, 1, 400, 20000, 5);
     used.processStereo (first.left.data(), first.right.data(), (int) first.left.size());
-    ASSERT_TRUE (used.isAsleep());
+    ASSERT_FALSE (used.isAsleep());
+    used.reset();
+    EXPECT_TRUE (used.isAsleep());
 
     RoomReverb fresh;
     fresh.prepare (rate);
@@ -131,9 +139,11 @@ TEST (RoomReverb, WakesOnInputLikeAFreshRoom)
     std::vector<float> settle (4096, 0.0f), settleR (4096, 0.0f);
     fresh.processStereo (settle.data(), settleR.data(), 4096); // lets its gains reach the targets
 
-    auto a = bursts (rate, 1, 400, 20000, 9);
+    auto a = bursts (1000, 1, 400, 20000, 9);
     auto b = a;
-    used.processStereo (a.left.data(), a.right.data(), (int) a.left.size());
+    used.processStereo (a.left.data(), a.right.data(), 1000);
+    EXPECT_TRUE (used.isAsleep());
+    used.processStereo (a.left.data() + 1000, a.right.data() + 1000, (int) a.left.size() - 1000);
     fresh.processStereo (b.left.data(), b.right.data(), (int) b.left.size());
     EXPECT_FALSE (used.isAsleep());
     EXPECT_EQ (a.left, b.left);
