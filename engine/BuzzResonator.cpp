@@ -57,11 +57,18 @@ void BuzzResonator::prepare (double newSampleRate) noexcept
     ic2 = 0.0f;
     numHits = 0;
     numUnapplied = 0;
+    setupValid = false;
 }
 
 void BuzzResonator::setup (float amountPercent, float newThresholdDb, float tension, float decayMs,
                            bool soloActive) noexcept
 {
+    if (setupValid && amountPercent == lastSetup.amountPercent && newThresholdDb == lastSetup.thresholdDb
+        && tension == lastSetup.tension && decayMs == lastSetup.decayMs && soloActive == lastSetup.soloActive)
+        return;
+    lastSetup = SetupArgs { amountPercent, newThresholdDb, tension, decayMs, soloActive };
+    setupValid = true;
+
     const float sr = (float) sampleRate;
 
     amount = soloActive ? 0.0f : std::clamp (amountPercent, 0.0f, 100.0f) / 100.0f;
@@ -104,19 +111,20 @@ void BuzzResonator::applyHit (PendingHit& hit) noexcept
     --numUnapplied;
 }
 
-void BuzzResonator::process (const float* dryL, const float* dryR, float* buzzL, float* buzzR, int length) noexcept
+bool BuzzResonator::process (const float* dryL, const float* dryR, float* buzzL, float* buzzR, int length,
+                             bool drySilent) noexcept
 {
     // At rest with nothing to hear and no hit to start, every sample would
     // add exact zeros: only the click stream moves on.
     if (numHits == 0 && follower == 0.0f && envelope == 0.0f && ic1 == 0.0f && ic2 == 0.0f)
     {
         bool silentInput = true;
-        for (int j = 0; j < length && silentInput; ++j)
+        for (int j = 0; j < length && silentInput && !drySilent; ++j)
             silentInput = dryL[j] == 0.0f && dryR[j] == 0.0f;
         if (silentInput)
         {
             noiseState += 2 * kGoldenGamma * (std::uint64_t) length;
-            return;
+            return false;
         }
     }
 
@@ -185,5 +193,6 @@ void BuzzResonator::process (const float* dryL, const float* dryR, float* buzzL,
 
     numHits = 0;
     numUnapplied = 0;
+    return true;
 }
 } // namespace kv

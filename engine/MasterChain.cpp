@@ -146,6 +146,7 @@ void MasterChain::prepare (double sampleRate, int maxBlock)
         section->reset();
 
     reverb.prepare (sampleRate);
+    setupValid = false;
 
     // 80 ms plus the frame being written, so the longest pre-delay fits.
     preDelay.prepare (std::max (1, (int) std::ceil (sampleRate * kMaxPreDelaySeconds) + 1));
@@ -157,6 +158,12 @@ void MasterChain::prepare (double sampleRate, int maxBlock)
 
 void MasterChain::setup (const MasterParams& p, bool soloActive) noexcept
 {
+    if (setupValid && p == lastSetup && soloActive == lastSolo)
+        return;
+    lastSetup = p;
+    lastSolo = soloActive;
+    setupValid = true;
+
     const float drive = soloActive ? 0.0f : p.drive;
     const float attack = soloActive ? 0.0f : p.transAttack;
     const float sustain = soloActive ? 0.0f : p.transSustain;
@@ -213,22 +220,30 @@ void MasterChain::setup (const MasterParams& p, bool soloActive) noexcept
 }
 
 void MasterChain::process (float* dryL, float* dryR, const float* wiresL, const float* wiresR, const float* buzzL,
-                           const float* buzzR, float* const* output, int numOutputChannels, int start,
-                           int length) noexcept
+                           const float* buzzR, float* const* output, int numOutputChannels, int start, int length,
+                           bool busesSilent) noexcept
 {
     const bool shapeTransients = transientAttack != 0.0f || transientSustain != 0.0f;
 
     // Silence in, every state at rest: each stage would put out exact zeros
     // and stay at rest, so the chunk is skipped (the room decides for itself).
-    skippedLastChunk = isSilent (dryL, length) && isSilent (dryR, length) && isSilent (wiresL, length)
-                       && isSilent (wiresR, length) && isSilent (buzzL, length) && isSilent (buzzR, length)
-                       && fastFollower == 0.0f && slowFollower == 0.0f && preDelay.silent()
-                       && (eqBypass
-                           || (lowShelfL.silent() && lowShelfR.silent() && highShelfL.silent() && highShelfR.silent()
-                               && peakL.silent() && peakR.silent()));
+    const bool statesAtRest = fastFollower == 0.0f && slowFollower == 0.0f && preDelay.silent()
+                              && (eqBypass
+                                  || (lowShelfL.silent() && lowShelfR.silent() && highShelfL.silent()
+                                      && highShelfR.silent() && peakL.silent() && peakR.silent()));
+    skippedLastChunk = statesAtRest
+                       && (busesSilent
+                           || (isSilent (dryL, length) && isSilent (dryR, length) && isSilent (wiresL, length)
+                               && isSilent (wiresR, length) && isSilent (buzzL, length) && isSilent (buzzR, length)));
     if (skippedLastChunk)
     {
         preDelay.skipSilent (length);
+        if (reverb.sleepsThroughSilence())
+        {
+            for (int c = 0; c < std::min (2, numOutputChannels); ++c)
+                std::fill (output[c] + start, output[c] + start + length, 0.0f);
+            return;
+        }
         std::fill (reverbL.begin(), reverbL.begin() + length, 0.0f);
         std::fill (reverbR.begin(), reverbR.begin() + length, 0.0f);
         reverb.processStereo (reverbL.data(), reverbR.data(), length);

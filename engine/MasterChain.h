@@ -93,6 +93,13 @@ struct MasterParams
     float preDelayMs = 8.0f;      // ms
     float roomMix = 0.0f;         // 0..100 %
     float outLevel = 0.0f;        // dB
+
+    bool operator== (const MasterParams& o) const noexcept
+    {
+        return drive == o.drive && transAttack == o.transAttack && transSustain == o.transSustain && tilt == o.tilt
+               && presenceFreq == o.presenceFreq && presenceGain == o.presenceGain && roomSize == o.roomSize
+               && preDelayMs == o.preDelayMs && roomMix == o.roomMix && outLevel == o.outLevel;
+    }
 };
 
 // Sums the dry, wires and buzz buses and runs the mix through drive,
@@ -111,8 +118,11 @@ struct MasterChain
     // Processes [0, length) of the buses (length <= the prepared block size).
     // The dry bus is overwritten with the processed mix. Output channels 0
     // and 1 (at most two) receive samples start .. start + length - 1.
+    // busesSilent promises that all six buses hold only zeros, which spares
+    // looking.
     void process (float* dryL, float* dryR, const float* wiresL, const float* wiresR, const float* buzzL,
-                  const float* buzzR, float* const* output, int numOutputChannels, int start, int length) noexcept;
+                  const float* buzzR, float* const* output, int numOutputChannels, int start, int length,
+                  bool busesSilent = false) noexcept;
 
     // Whether the last process() found its input and every state silent and
     // skipped the work (its output was the zeros the work would give).
@@ -133,6 +143,12 @@ struct MasterChain
     Biquad lowShelfL, lowShelfR, highShelfL, highShelfR, peakL, peakR;
     double eqSampleRate = 48000.0;
     bool eqBypass = true;
+
+    // The last setup() arguments: the same ones again give the same settings,
+    // so the coefficients and gains are not computed again.
+    MasterParams lastSetup;
+    bool lastSolo = false;
+    bool setupValid = false;
 
     // Room and output
     RoomReverb reverb;

@@ -135,9 +135,7 @@ void RoomReverb::processStereo (float* left, float* right, int numSamples) noexc
     if (numSamples <= 0)
         return;
 
-    const bool gainsSettled = !damping.isSmoothing() && !feedback.isSmoothing() && !dryGain.isSmoothing()
-                              && !wetGain1.isSmoothing() && !wetGain2.isSmoothing();
-    if (asleep && gainsSettled)
+    if (sleepsThroughSilence())
     {
         bool silentInput = true;
         for (int i = 0; i < numSamples && silentInput; ++i)

@@ -46,6 +46,11 @@ public:
 
     bool isAsleep() const noexcept { return asleep; }
 
+    // For a caller whose next chunk of input is all zeros: true when the
+    // room sleeps through it, its output being zeros (processStereo need not
+    // be called); false when the zeros must be processed like any input.
+    bool sleepsThroughSilence() const noexcept { return asleep && gainsSettled(); }
+
 private:
     static constexpr int kCombsPerSide = 8;
     static constexpr int kCombs = 2 * kCombsPerSide; // left 0..7, right 8..15
@@ -70,6 +75,11 @@ private:
     float inputGain = 0.015f;
 
     bool dampersQuiet() const noexcept;
+    bool gainsSettled() const noexcept
+    {
+        return !damping.isSmoothing() && !feedback.isSmoothing() && !dryGain.isSmoothing() && !wetGain1.isSmoothing()
+               && !wetGain2.isSmoothing();
+    }
     void clearLines() noexcept;
 
     // Samples in a row in which every value written to any line was at rest.
