@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace kv
 {
@@ -52,6 +53,33 @@ inline Lanes settle (Lanes x) noexcept
 {
     return (x + Lanes (kRoundingOffset)) - Lanes (kRoundingOffset);
 }
+
+// n samples of one all-pass, its slots at buffer, x replaced by the output.
+// Returns lanes that are set where a value written was not 0.
+inline Lanes::batch_bool_type allPass (float* buffer, float* x, int n) noexcept
+{
+    constexpr int lanes = (int) Lanes::size;
+    auto nonZero = Lanes (0.0f) != Lanes (0.0f);
+    int i = 0;
+    for (; i + lanes <= n; i += lanes)
+    {
+        const auto buffered = Lanes::load_unaligned (buffer + i);
+        const auto in = Lanes::load_unaligned (x + i);
+        const auto w = settle (in + buffered * Lanes (kAllPassFeedback));
+        w.store_unaligned (buffer + i);
+        (buffered - in).store_unaligned (x + i);
+        nonZero = nonZero || (w != Lanes (0.0f));
+    }
+    for (; i < n; ++i)
+    {
+        const float buffered = buffer[i];
+        const float w = settle (x[i] + buffered * kAllPassFeedback);
+        buffer[i] = w;
+        x[i] = buffered - x[i];
+        nonZero = nonZero || Lanes (w) != Lanes (0.0f);
+    }
+    return nonZero;
+}
 } // namespace
 
 RoomReverb::RoomReverb()
@@ -84,11 +112,13 @@ void RoomReverb::prepare (double sampleRate)
     storage.assign (total, 0.0f);
     float* next = storage.data();
     longestLine = 1;
+    shortestLine = std::numeric_limits<int>::max();
     for (int c = 0; c < kCombs; ++c)
     {
         combs[(size_t) c] = Line { next, combSizes[(size_t) c], 0 };
         next += combSizes[(size_t) c];
         longestLine = std::max (longestLine, combSizes[(size_t) c]);
+        shortestLine = std::min (shortestLine, combSizes[(size_t) c]);
     }
     for (int side = 0; side < 2; ++side)
         for (int i = 0; i < kAllPassesPerSide; ++i)
@@ -97,6 +127,7 @@ void RoomReverb::prepare (double sampleRate)
             allPasses[(size_t) side][(size_t) i] = Line { next, size, 0 };
             next += size;
             longestLine = std::max (longestLine, size);
+            shortestLine = std::min (shortestLine, size);
         }
 
     for (auto* gain : { &damping, &feedback, &dryGain, &wetGain1, &wetGain2 })
@@ -157,75 +188,128 @@ void RoomReverb::processStereo (float* left, float* right, int numSamples) noexc
 
 void RoomReverb::processAwake (float* left, float* right, int numSamples) noexcept
 {
-    constexpr int lanes = (int) Lanes::size;
-    static_assert (kCombs % lanes == 0, "the combs fill whole batches");
-
-    for (int i = 0; i < numSamples; ++i)
+    const int run = std::min (kRun, shortestLine);
+    for (int start = 0; start < numSamples; start += run)
     {
-        const float input = (left[i] + right[i]) * inputGain;
-        const float damp = damping.getNextValue();
-        const float feedbackLevel = feedback.getNextValue();
+        const int n = std::min (run, numSamples - start);
+        const bool allZero = processRun (left + start, right + start, n);
 
-        alignas (16) std::array<float, kCombs> out {};
-        alignas (16) std::array<float, kCombs> written {};
-        for (int c = 0; c < kCombs; ++c)
-            out[(size_t) c] = combs[(size_t) c].data[combs[(size_t) c].index];
-
-        const Lanes keep (1.0f - damp), dampLanes (damp), feedbackLanes (feedbackLevel), inputLanes (input);
-        for (int c = 0; c < kCombs; c += lanes)
-        {
-            const auto o = Lanes::load_aligned (out.data() + c);
-            auto last = Lanes::load_aligned (combLast.data() + c);
-            last = settle (o * keep + last * dampLanes);
-            last.store_aligned (combLast.data() + c);
-            settle (inputLanes + last * feedbackLanes).store_aligned (written.data() + c);
-        }
-
-        bool allZero = true;
-        for (int c = 0; c < kCombs; ++c)
-        {
-            auto& line = combs[(size_t) c];
-            const float w = written[(size_t) c];
-            line.data[line.index] = w;
-            allZero = allZero && w == 0.0f;
-            if (++line.index == line.size)
-                line.index = 0;
-        }
-
-        // Summed in the same order as the framework, for the same rounding.
-        float sum[2] = { 0.0f, 0.0f };
-        for (int side = 0; side < 2; ++side)
-        {
-            for (int c = 0; c < kCombsPerSide; ++c)
-                sum[side] += out[(size_t) (side * kCombsPerSide + c)];
-
-            for (auto& line : allPasses[(size_t) side])
-            {
-                const float buffered = line.data[line.index];
-                const float w = settle (sum[side] + buffered * kAllPassFeedback);
-                line.data[line.index] = w;
-                allZero = allZero && w == 0.0f;
-                if (++line.index == line.size)
-                    line.index = 0;
-                sum[side] = buffered - sum[side];
-            }
-        }
-
-        const float dry = dryGain.getNextValue();
-        const float wet1 = wetGain1.getNextValue();
-        const float wet2 = wetGain2.getNextValue();
-        left[i] = sum[0] * wet1 + sum[1] * wet2 + left[i] * dry;
-        right[i] = sum[1] * wet1 + sum[0] * wet2 + right[i] * dry;
-
-        // Asleep means every line holds exact zeros; a value written that
-        // is not 0 wakes it. The decision falls on a sample, not on a chunk
-        // boundary, so it does not depend on how the host cuts its blocks.
+        // Asleep means every line holds exact zeros; a value written that is
+        // not 0 wakes it. Sleeping changes only whether zeros are computed
+        // or known, never the output, so where a run ends does not matter.
         if (!allZero)
             asleep = false;
-        quietRun = allZero ? quietRun + 1 : 0;
+        quietRun = allZero ? quietRun + n : 0;
         if (!asleep && quietRun >= longestLine && dampersQuiet())
             clearLines();
     }
+}
+
+void RoomReverb::advance (Line& line, int n) noexcept
+{
+    line.index += n;
+    if (line.index >= line.size)
+        line.index -= line.size;
+}
+
+bool RoomReverb::processRun (float* left, float* right, int n) noexcept
+{
+    constexpr int lanes = (int) Lanes::size;
+    static_assert (kCombs % lanes == 0, "the combs fill whole batches");
+    constexpr int batches = kCombs / lanes;
+    auto& s = scratch;
+
+    // The gains sample by sample, as the framework steps them.
+    for (int i = 0; i < n; ++i)
+    {
+        s.input[i] = (left[i] + right[i]) * inputGain;
+        s.damp[i] = damping.getNextValue();
+        s.keep[i] = 1.0f - s.damp[i];
+        s.feedback[i] = feedback.getNextValue();
+        s.dry[i] = dryGain.getNextValue();
+        s.wet1[i] = wetGain1.getNextValue();
+        s.wet2[i] = wetGain2.getNextValue();
+    }
+
+    // What each comb puts out over the run, sample by sample in rows of
+    // sixteen combs.
+    for (int c = 0; c < kCombs; ++c)
+    {
+        const auto& line = combs[(size_t) c];
+        const int head = std::min (n, line.size - line.index);
+        const float* from = line.data + line.index;
+        for (int i = 0; i < head; ++i)
+            s.combOut[i][c] = from[i];
+        for (int i = head; i < n; ++i)
+            s.combOut[i][c] = line.data[i - head];
+    }
+
+    // The combs' damping and feedback, sixteen side by side: the one
+    // recursion within a run.
+    std::array<Lanes, batches> last;
+    for (int b = 0; b < batches; ++b)
+        last[(size_t) b] = Lanes::load_aligned (combLast.data() + b * lanes);
+    auto nonZero = Lanes (0.0f) != Lanes (0.0f);
+    for (int i = 0; i < n; ++i)
+    {
+        const Lanes keep (s.keep[i]), damp (s.damp[i]), feedbackLevel (s.feedback[i]), input (s.input[i]);
+        for (int b = 0; b < batches; ++b)
+        {
+            const auto o = Lanes::load_aligned (&s.combOut[i][b * lanes]);
+            auto& l = last[(size_t) b];
+            l = settle (o * keep + l * damp);
+            const auto w = settle (input + l * feedbackLevel);
+            w.store_aligned (&s.combIn[i][b * lanes]);
+            nonZero = nonZero || (w != Lanes (0.0f));
+        }
+    }
+    for (int b = 0; b < batches; ++b)
+        last[(size_t) b].store_aligned (combLast.data() + b * lanes);
+
+    for (int c = 0; c < kCombs; ++c)
+    {
+        auto& line = combs[(size_t) c];
+        const int head = std::min (n, line.size - line.index);
+        float* to = line.data + line.index;
+        for (int i = 0; i < head; ++i)
+            to[i] = s.combIn[i][c];
+        for (int i = head; i < n; ++i)
+            line.data[i - head] = s.combIn[i][c];
+        advance (line, n);
+    }
+
+    // Each side's comb outputs summed in the framework's order, for the
+    // same rounding, then through its all-passes in series.
+    for (int side = 0; side < 2; ++side)
+    {
+        float* sum = s.sum[side];
+        const int first = side * kCombsPerSide;
+        for (int i = 0; i < n; ++i)
+        {
+            float x = 0.0f;
+            for (int c = first; c < first + kCombsPerSide; ++c)
+                x += s.combOut[i][c];
+            sum[i] = x;
+        }
+
+        // Each slot is read, then written, once in a run: the samples of a
+        // run are independent and go through four at a time.
+        for (auto& line : allPasses[(size_t) side])
+        {
+            const int head = std::min (n, line.size - line.index);
+            nonZero = nonZero || allPass (line.data + line.index, sum, head);
+            nonZero = nonZero || allPass (line.data, sum + head, n - head);
+            advance (line, n);
+        }
+    }
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float outL = s.sum[0][i], outR = s.sum[1][i];
+        left[i] = outL * s.wet1[i] + outR * s.wet2[i] + left[i] * s.dry[i];
+        right[i] = outR * s.wet1[i] + outL * s.wet2[i] + right[i] * s.dry[i];
+    }
+    return !xsimd::any (nonZero);
 }
 
 bool RoomReverb::dampersQuiet() const noexcept

@@ -64,6 +64,24 @@ private:
     };
 
     void processAwake (float* left, float* right, int numSamples) noexcept;
+    // One run of n samples; returns true when every value written was 0.
+    bool processRun (float* left, float* right, int n) noexcept;
+    static void advance (Line& line, int n) noexcept;
+
+    // Work is done in runs of at most kRun samples, never longer than the
+    // shortest line: within a run no line reads a value written in the same
+    // run, so each stage can take the whole run at once.
+    static constexpr int kRun = 64;
+    struct Scratch
+    {
+        alignas (16) float combOut[kRun][kCombs];
+        alignas (16) float combIn[kRun][kCombs];
+        alignas (16) float input[kRun], keep[kRun], damp[kRun], feedback[kRun];
+        alignas (16) float dry[kRun], wet1[kRun], wet2[kRun];
+        alignas (16) float sum[2][kRun];
+    };
+    Scratch scratch {};
+    int shortestLine = 1;
 
     std::vector<float> storage;
     std::array<Line, kCombs> combs {};
