@@ -32,6 +32,11 @@ constexpr float kQuietMarginDb = 0.5f;
 constexpr float kBaseGrainRate = 800.0f;
 constexpr float kGrainRateSpan = 15.0f;
 
+// Follower, envelope and filter settle at exact 0 below this (-240 dB),
+// far under the threshold and any audible click, so that a resonator at rest
+// can be recognised exactly.
+constexpr float kRestLevel = 1.0e-12f;
+
 // Band-pass centre at tension 0; tension 1 multiplies this by 6.
 constexpr float kBaseBandHz = 1500.0f;
 constexpr float kBandSpan = 6.0f;
@@ -52,11 +57,18 @@ void BuzzResonator::prepare (double newSampleRate) noexcept
     ic2 = 0.0f;
     numHits = 0;
     numUnapplied = 0;
+    setupValid = false;
 }
 
 void BuzzResonator::setup (float amountPercent, float newThresholdDb, float tension, float decayMs,
                            bool soloActive) noexcept
 {
+    if (setupValid && amountPercent == lastSetup.amountPercent && newThresholdDb == lastSetup.thresholdDb
+        && tension == lastSetup.tension && decayMs == lastSetup.decayMs && soloActive == lastSetup.soloActive)
+        return;
+    lastSetup = SetupArgs { amountPercent, newThresholdDb, tension, decayMs, soloActive };
+    setupValid = true;
+
     const float sr = (float) sampleRate;
 
     amount = soloActive ? 0.0f : std::clamp (amountPercent, 0.0f, 100.0f) / 100.0f;
@@ -99,8 +111,23 @@ void BuzzResonator::applyHit (PendingHit& hit) noexcept
     --numUnapplied;
 }
 
-void BuzzResonator::process (const float* dryL, const float* dryR, float* buzzL, float* buzzR, int length) noexcept
+bool BuzzResonator::process (const float* dryL, const float* dryR, float* buzzL, float* buzzR, int length,
+                             bool drySilent) noexcept
 {
+    // At rest with nothing to hear and no hit to start, every sample would
+    // add exact zeros: only the click stream moves on.
+    if (numHits == 0 && follower == 0.0f && envelope == 0.0f && ic1 == 0.0f && ic2 == 0.0f)
+    {
+        bool silentInput = true;
+        for (int j = 0; j < length && silentInput && !drySilent; ++j)
+            silentInput = dryL[j] == 0.0f && dryR[j] == 0.0f;
+        if (silentInput)
+        {
+            noiseState += 2 * kGoldenGamma * (std::uint64_t) length;
+            return false;
+        }
+    }
+
     for (int j = 0; j < length; ++j)
     {
         if (numUnapplied > 0)
@@ -120,6 +147,7 @@ void BuzzResonator::process (const float* dryL, const float* dryR, float* buzzL,
             follower += (x - follower) * followerAttack;
         else
             follower += (x - follower) * followerRelease;
+        follower = follower < kRestLevel ? 0.0f : follower;
 
         // Well below the threshold the drive is 0 whatever log10 returns, so
         // the logarithm is skipped there; the margin dwarfs float rounding.
@@ -132,6 +160,7 @@ void BuzzResonator::process (const float* dryL, const float* dryR, float* buzzL,
 
         // Instant rise, exponential fall.
         envelope = std::max (envelope * decayFactor, over);
+        envelope = envelope < kRestLevel ? 0.0f : envelope;
 
         const float u1 = unitFromMix (splitMix (noiseState + kGoldenGamma));
         const float u2 = unitFromMix (splitMix (noiseState + 2 * kGoldenGamma));
@@ -144,6 +173,8 @@ void BuzzResonator::process (const float* dryL, const float* dryR, float* buzzL,
         const float low = ic2 + a2 * ic1 + a3 * d;
         ic1 = 2.0f * band - ic1;
         ic2 = 2.0f * low - ic2;
+        ic1 = std::fabs (ic1) < kRestLevel ? 0.0f : ic1;
+        ic2 = std::fabs (ic2) < kRestLevel ? 0.0f : ic2;
 
         const float out = band;
         buzzL[j] += out * amount * hitGain;
@@ -162,5 +193,6 @@ void BuzzResonator::process (const float* dryL, const float* dryR, float* buzzL,
 
     numHits = 0;
     numUnapplied = 0;
+    return true;
 }
 } // namespace kv

@@ -34,7 +34,10 @@ struct BuzzResonator
 
     // Listens to the dry bus and adds the buzz into buzzL/buzzR over
     // [0, length), then forgets this chunk's hits.
-    void process (const float* dryL, const float* dryR, float* buzzL, float* buzzR, int length) noexcept;
+    // drySilent promises that the dry bus holds only zeros over [0, length),
+    // which spares looking. Returns false when nothing was added.
+    bool process (const float* dryL, const float* dryR, float* buzzL, float* buzzR, int length,
+                  bool drySilent = false) noexcept;
 
     // The input follower (linear amplitude), shown by the buzz meter.
     float followerLevel() const noexcept { return follower; }
@@ -56,6 +59,16 @@ private:
     void applyHit (PendingHit& hit) noexcept;
 
     double sampleRate = 48000.0;
+
+    // The last setup() arguments: the same ones again give the same values,
+    // so the transcendental functions are not evaluated again.
+    struct SetupArgs
+    {
+        float amountPercent, thresholdDb, tension, decayMs;
+        bool soloActive;
+    };
+    SetupArgs lastSetup {};
+    bool setupValid = false;
 
     float followerAttack = 0.0f;
     float followerRelease = 0.0f;

@@ -233,7 +233,7 @@ void Engine::queueHit (const HitKey& key, float velocity, std::int64_t time, int
     queue.push (hit);
 }
 
-void Engine::renderVoices (int from, int to) noexcept
+bool Engine::renderVoices (int from, int to) noexcept
 {
     const int n = to - from;
     auto* dryL = dryBus.getWritePointer (0) + from;
@@ -241,8 +241,13 @@ void Engine::renderVoices (int from, int to) noexcept
     auto* wiresL = wiresBus.getWritePointer (0) + from;
     auto* wiresR = wiresBus.getWritePointer (1) + from;
 
+    bool any = false;
     for (auto& voice : voices)
+    {
+        any = any || voice.active;
         renderVoice (voice, dryL, dryR, wiresL, wiresR, n);
+    }
+    return any;
 }
 
 void Engine::dispatchHit (const HitEvent& hit, const LayerSnapshot& snapshot, const SampleData* sample,
@@ -322,13 +327,15 @@ bool Engine::renderChunk (juce::AudioBuffer<float>& output, const juce::MidiBuff
         latencyChanged = true;
     }
 
-    // A solo is for hearing layers alone, so it silences the buzz too.
+    // The solo switches hold for the whole chunk: read once, so a toggle
+    // cannot reach the buzz but not the master chain. A solo is for hearing
+    // layers alone, so it silences the buzz and the master effects too.
     const int solo = soloMask.load (std::memory_order_relaxed);
     buzz.setup (raw.get (RawParam::buzzAmount), raw.get (RawParam::buzzSens), raw.get (RawParam::buzzTension),
                 raw.get (RawParam::buzzDecay), solo != 0);
 
     // The layer values that every hit starting in this chunk freezes.
-    const auto snapshot = takeSnapshot (soloMask.load (std::memory_order_relaxed));
+    const auto snapshot = takeSnapshot (solo);
 
     // Every note-on of this chunk becomes a queued hit. A snare rings out on
     // its own, so note-offs (and a note-on of velocity 0, which means one)
@@ -366,24 +373,27 @@ bool Engine::renderChunk (juce::AudioBuffer<float>& output, const juce::MidiBuff
     const std::int64_t chunkStart = sampleCounter + start;
     const std::int64_t chunkEnd = chunkStart + length;
     int rendered = 0;
+    bool voicesSounded = false;
     while (!queue.empty() && queue.at (0).time < chunkEnd)
     {
         const auto hit = queue.popOldest();
         const int offset = (int) std::clamp<std::int64_t> (hit.time - chunkStart, 0, length - 1);
         if (offset > rendered)
         {
-            renderVoices (rendered, offset);
+            voicesSounded = renderVoices (rendered, offset) || voicesSounded;
             rendered = offset;
         }
         dispatchHit (hit, snapshot, sample, chunkStart, offset);
     }
     if (rendered < length)
-        renderVoices (rendered, length);
+        voicesSounded = renderVoices (rendered, length) || voicesSounded;
 
     // The wires buzz in sympathy with what they hear: body, stick and sample
     // on the dry bus.
-    buzz.process (dryBus.getReadPointer (0), dryBus.getReadPointer (1), buzzBus.getWritePointer (0),
-                  buzzBus.getWritePointer (1), length);
+    // Buses no voice and no buzz wrote to hold the zeros they were cleared to.
+    const bool buzzSounded =
+        buzz.process (dryBus.getReadPointer (0), dryBus.getReadPointer (1), buzzBus.getWritePointer (0),
+                      buzzBus.getWritePointer (1), length, !voicesSounded);
 
     // Drive, transient shaper, EQ and room, then the output.
     MasterParams masterParams;
@@ -397,11 +407,12 @@ bool Engine::renderChunk (juce::AudioBuffer<float>& output, const juce::MidiBuff
     masterParams.preDelayMs = raw.get (RawParam::roomPredelay);
     masterParams.roomMix = raw.get (RawParam::roomMix);
     masterParams.outLevel = raw.get (RawParam::outLevel);
-    master.setup (masterParams, soloMask.load (std::memory_order_relaxed) != 0);
+    master.setup (masterParams, solo != 0);
 
     master.process (dryBus.getWritePointer (0), dryBus.getWritePointer (1), wiresBus.getReadPointer (0),
                     wiresBus.getReadPointer (1), buzzBus.getReadPointer (0), buzzBus.getReadPointer (1),
-                    output.getArrayOfWritePointers(), output.getNumChannels(), start, length);
+                    output.getArrayOfWritePointers(), output.getNumChannels(), start, length,
+                    !voicesSounded && !buzzSounded);
 
     // What the editor's meters and sample display show.
     buzzMeterLevel.store (buzz.followerLevel(), std::memory_order_relaxed);

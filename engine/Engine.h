@@ -121,7 +121,8 @@ private:
     Transport readTransport (juce::AudioPlayHead* playHead, int start) const noexcept;
     LayerSnapshot takeSnapshot (int solo) const noexcept;
     void queueHit (const HitKey& key, float velocity, std::int64_t time, int note) noexcept;
-    void renderVoices (int from, int to) noexcept;
+    // Returns false when no voice sounded, the buses left as they were.
+    bool renderVoices (int from, int to) noexcept;
     void dispatchHit (const HitEvent& hit, const LayerSnapshot& snapshot, const SampleData* sample,
                       std::int64_t chunkStart, int offset) noexcept;
     float playheadPosition() const noexcept;

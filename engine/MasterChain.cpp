@@ -30,6 +30,18 @@ constexpr float kSlowFollowerFloor = 0.000001f;
 // full onset.
 constexpr float kMaxTransientRatio = 4.0f;
 
+// Followers below this (-240 dB) are at rest: far under the slow
+// follower's floor, they change no ratio the shaper computes.
+constexpr float kFollowerRest = 1.0e-12f;
+
+bool isSilent (const float* x, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        if (x[i] != 0.0f)
+            return false;
+    return true;
+}
+
 // At or below this output level the output is silent.
 constexpr float kSilentOutDb = -100.0f;
 
@@ -133,8 +145,8 @@ void MasterChain::prepare (double sampleRate, int maxBlock)
     for (auto* section : { &lowShelfL, &lowShelfR, &highShelfL, &highShelfR, &peakL, &peakR })
         section->reset();
 
-    reverb.setSampleRate (sampleRate);
-    reverb.reset();
+    reverb.prepare (sampleRate);
+    setupValid = false;
 
     // 80 ms plus the frame being written, so the longest pre-delay fits.
     preDelay.prepare (std::max (1, (int) std::ceil (sampleRate * kMaxPreDelaySeconds) + 1));
@@ -146,6 +158,12 @@ void MasterChain::prepare (double sampleRate, int maxBlock)
 
 void MasterChain::setup (const MasterParams& p, bool soloActive) noexcept
 {
+    if (setupValid && p == lastSetup && soloActive == lastSolo)
+        return;
+    lastSetup = p;
+    lastSolo = soloActive;
+    setupValid = true;
+
     const float drive = soloActive ? 0.0f : p.drive;
     const float attack = soloActive ? 0.0f : p.transAttack;
     const float sustain = soloActive ? 0.0f : p.transSustain;
@@ -186,13 +204,12 @@ void MasterChain::setup (const MasterParams& p, bool soloActive) noexcept
 
     eqBypass = (tilt == 0.0f && presenceGain == 0.0f);
 
-    juce::Reverb::Parameters room;
+    RoomReverb::Parameters room;
     room.roomSize = std::clamp (p.roomSize, 0.0f, 1.0f) * 0.75f + 0.2f; // 0.2 .. 0.95
     room.damping = 0.4f;
     room.wetLevel = 1.0f;
     room.dryLevel = 0.0f;
     room.width = 1.0f;
-    room.freezeMode = 0.0f;
     reverb.setParameters (room);
 
     const auto delay = std::lround ((double) p.preDelayMs * 0.001 * eqSampleRate);
@@ -203,10 +220,47 @@ void MasterChain::setup (const MasterParams& p, bool soloActive) noexcept
 }
 
 void MasterChain::process (float* dryL, float* dryR, const float* wiresL, const float* wiresR, const float* buzzL,
-                           const float* buzzR, float* const* output, int numOutputChannels, int start,
-                           int length) noexcept
+                           const float* buzzR, float* const* output, int numOutputChannels, int start, int length,
+                           bool busesSilent) noexcept
 {
     const bool shapeTransients = transientAttack != 0.0f || transientSustain != 0.0f;
+
+    // Silence in, every state at rest: each stage would put out exact zeros
+    // and stay at rest, so the chunk is skipped (the room decides for itself).
+    const bool statesAtRest = fastFollower == 0.0f && slowFollower == 0.0f && preDelay.silent()
+                              && (eqBypass
+                                  || (lowShelfL.silent() && lowShelfR.silent() && highShelfL.silent()
+                                      && highShelfR.silent() && peakL.silent() && peakR.silent()));
+    skippedLastChunk = statesAtRest
+                       && (busesSilent
+                           || (isSilent (dryL, length) && isSilent (dryR, length) && isSilent (wiresL, length)
+                               && isSilent (wiresR, length) && isSilent (buzzL, length) && isSilent (buzzR, length)));
+    if (skippedLastChunk)
+    {
+        preDelay.skipSilent (length);
+        if (reverb.sleepsThroughSilence())
+        {
+            for (int c = 0; c < std::min (2, numOutputChannels); ++c)
+                std::fill (output[c] + start, output[c] + start + length, 0.0f);
+            return;
+        }
+        std::fill (reverbL.begin(), reverbL.begin() + length, 0.0f);
+        std::fill (reverbR.begin(), reverbR.begin() + length, 0.0f);
+        reverb.processStereo (reverbL.data(), reverbR.data(), length);
+        if (reverb.isAsleep())
+        {
+            for (int c = 0; c < std::min (2, numOutputChannels); ++c)
+                std::fill (output[c] + start, output[c] + start + length, 0.0f);
+            return;
+        }
+        // The room still rings: mix its tail as usual.
+        skippedLastChunk = false;
+        const float* wet[2] = { reverbL.data(), reverbR.data() };
+        for (int c = 0; c < std::min (2, numOutputChannels); ++c)
+            for (int j = 0; j < length; ++j)
+                output[c][start + j] = (0.0f + roomMix * wet[c][j]) * outGain;
+        return;
+    }
 
     for (int j = 0; j < length; ++j)
     {
@@ -224,6 +278,9 @@ void MasterChain::process (float* dryL, float* dryR, const float* wiresL, const 
         const float x = (std::fabs (L) + std::fabs (R)) * 0.5f;
         fastFollower += (x - fastFollower) * (x > fastFollower ? fastAttack : fastRelease);
         slowFollower += (x - slowFollower) * (x > slowFollower ? slowAttack : slowRelease);
+        // Far below anything the ratio can see, the followers settle at 0.
+        fastFollower = fastFollower < kFollowerRest ? 0.0f : fastFollower;
+        slowFollower = slowFollower < kFollowerRest ? 0.0f : slowFollower;
 
         if (shapeTransients)
         {

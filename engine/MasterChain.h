@@ -1,7 +1,8 @@
 #pragma once
 
-#include <juce_audio_basics/juce_audio_basics.h>
+#include "engine/RoomReverb.h"
 
+#include <cmath>
 #include <vector>
 
 namespace kv
@@ -15,10 +16,16 @@ struct Biquad
     float step (float x) noexcept
     {
         const float y = b0 * x + s1;
-        s1 = b1 * x - a1 * y + s2;
-        s2 = b2 * x - a2 * y;
+        s1 = flushTiny (b1 * x - a1 * y + s2);
+        s2 = flushTiny (b2 * x - a2 * y);
         return y;
     }
+
+    // A decaying state settles at exact 0 instead of lingering in denormals,
+    // so a silent chain can be recognised (and skipped) exactly.
+    static float flushTiny (float v) noexcept { return std::fabs (v) < 1.0e-15f ? 0.0f : v; }
+
+    bool silent() const noexcept { return s1 == 0.0f && s2 == 0.0f; }
 
     void reset() noexcept { s1 = s2 = 0.0f; }
 
@@ -48,6 +55,7 @@ struct PreDelayLine
     {
         left[(size_t) writeIndex] = inL;
         right[(size_t) writeIndex] = inR;
+        zeroRun = (inL == 0.0f && inR == 0.0f) ? zeroRun + 1 : 0;
 
         const int readIndex = (writeIndex - delay + length) % length;
         outL = left[(size_t) readIndex];
@@ -56,9 +64,20 @@ struct PreDelayLine
         writeIndex = (writeIndex + 1) % length;
     }
 
+    // Every slot holds 0.
+    bool silent() const noexcept { return zeroRun >= length; }
+
+    // Moves on by n frames of zeros; only valid while silent().
+    void skipSilent (int n) noexcept
+    {
+        writeIndex = (int) (((long long) writeIndex + n) % length);
+        zeroRun += n;
+    }
+
     std::vector<float> left, right;
     int length = 0;
     int writeIndex = 0;
+    int zeroRun = 0; // frames of zeros written in a row
 };
 
 // The per-chunk master settings, in the parameters' own units.
@@ -74,6 +93,13 @@ struct MasterParams
     float preDelayMs = 8.0f;      // ms
     float roomMix = 0.0f;         // 0..100 %
     float outLevel = 0.0f;        // dB
+
+    bool operator== (const MasterParams& o) const noexcept
+    {
+        return drive == o.drive && transAttack == o.transAttack && transSustain == o.transSustain && tilt == o.tilt
+               && presenceFreq == o.presenceFreq && presenceGain == o.presenceGain && roomSize == o.roomSize
+               && preDelayMs == o.preDelayMs && roomMix == o.roomMix && outLevel == o.outLevel;
+    }
 };
 
 // Sums the dry, wires and buzz buses and runs the mix through drive,
@@ -92,8 +118,15 @@ struct MasterChain
     // Processes [0, length) of the buses (length <= the prepared block size).
     // The dry bus is overwritten with the processed mix. Output channels 0
     // and 1 (at most two) receive samples start .. start + length - 1.
+    // busesSilent promises that all six buses hold only zeros, which spares
+    // looking.
     void process (float* dryL, float* dryR, const float* wiresL, const float* wiresR, const float* buzzL,
-                  const float* buzzR, float* const* output, int numOutputChannels, int start, int length) noexcept;
+                  const float* buzzR, float* const* output, int numOutputChannels, int start, int length,
+                  bool busesSilent = false) noexcept;
+
+    // Whether the last process() found its input and every state silent and
+    // skipped the work (its output was the zeros the work would give).
+    bool skippedLastChunk = false;
 
     // Drive
     float driveMix = 0.0f;
@@ -111,8 +144,14 @@ struct MasterChain
     double eqSampleRate = 48000.0;
     bool eqBypass = true;
 
+    // The last setup() arguments: the same ones again give the same settings,
+    // so the coefficients and gains are not computed again.
+    MasterParams lastSetup;
+    bool lastSolo = false;
+    bool setupValid = false;
+
     // Room and output
-    juce::Reverb reverb;
+    RoomReverb reverb;
     PreDelayLine preDelay;
     std::vector<float> reverbL, reverbR;
     int preDelayFrames = 0;

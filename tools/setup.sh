@@ -11,6 +11,7 @@ packages=(
     libasound2-dev libfreetype-dev libfontconfig1-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
     libgtest-dev libgmock-dev libbenchmark-dev
+    libxsimd-dev                 # header-only SIMD arithmetic for the engine
     xvfb xauth
     locales                      # ja_JP locale source: the Japanese help-text tests generate it
     ccache                       # compiler cache shared by every build tree and clone

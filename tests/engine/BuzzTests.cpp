@@ -319,6 +319,51 @@ TEST (BuzzResonator, SameSeedAndInputGiveTheSameBuzzAtAnyBlockSize)
     EXPECT_EQ (render (reference, dry, s, hits, 512).left, ref.left);
 }
 
+// setup() with the arguments of the chunk before keeps what it computed
+// then. Changing any one argument must still take effect: a resonator that
+// sat at rest under other settings buzzes exactly like one that always had
+// the new ones (and unlike one that keeps the old ones).
+TEST (BuzzResonator, EverySettingChangeTakesEffect)
+{
+    constexpr double sr = 48000.0;
+    constexpr int chunk = 64;
+    const Settings base;
+    const std::vector<float> silence (4800, 0.0f);
+    const auto dry = bodyLikeInput (24000, sr); // long enough to fall below the threshold
+    const std::vector<Hit> hits = { { 100, 0x1234ABCDu, 0.9f }, { 3000, 0x55AA55AAu, 1.2f } };
+
+    struct Change
+    {
+        const char* name;
+        void (*apply) (Settings&);
+    };
+    const Change changes[] = {
+        { "amount", [] (Settings& s) { s.amount = 40.0f; } },
+        { "threshold", [] (Settings& s) { s.thresholdDb = -20.0f; } },
+        { "tension", [] (Settings& s) { s.tension = 0.9f; } },
+        { "decay", [] (Settings& s) { s.decayMs = 20.0f; } },
+        { "solo", [] (Settings& s) { s.solo = true; } },
+    };
+
+    for (const auto& change : changes)
+    {
+        SCOPED_TRACE (change.name);
+        Settings changed = base;
+        change.apply (changed);
+
+        BuzzResonator switched, always, unchanged;
+        for (auto* buzz : { &switched, &always, &unchanged })
+            buzz->prepare (sr);
+        render (switched, silence, base, {}, chunk);
+        render (always, silence, changed, {}, chunk);
+        render (unchanged, silence, base, {}, chunk);
+
+        const auto out = render (switched, dry, changed, hits, chunk);
+        EXPECT_EQ (out.left, render (always, dry, changed, hits, chunk).left);
+        EXPECT_NE (out.left, render (unchanged, dry, base, hits, chunk).left);
+    }
+}
+
 TEST (BuzzResonator, AddsIntoTheBus)
 {
     constexpr double sr = 48000.0;

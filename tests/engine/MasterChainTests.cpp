@@ -518,6 +518,71 @@ TEST (MasterChain, RoomGetsThePreDelayedMix)
     }
 }
 
+// setup() with the arguments of the chunk before keeps what it computed
+// then. Changing any one setting must still take effect: a chain that sat
+// silent under other settings sounds exactly like one that always had the
+// new ones (and audibly unlike one that keeps the old ones).
+TEST (MasterChain, EverySettingChangeTakesEffect)
+{
+    constexpr double sr = 48000.0;
+    constexpr int chunk = 64;
+    MasterParams base = neutralParams();
+    base.drive = 20.0f;
+    base.transAttack = 30.0f;
+    base.transSustain = -20.0f;
+    base.tilt = 2.0f;
+    base.presenceGain = 4.0f;
+    base.roomMix = 30.0f;
+    base.outLevel = -3.0f;
+
+    struct Change
+    {
+        const char* name;
+        void (*apply) (MasterParams&);
+        bool solo;
+    };
+    const Change changes[] = {
+        { "drive", [] (MasterParams& p) { p.drive = 60.0f; }, false },
+        { "transAttack", [] (MasterParams& p) { p.transAttack = -40.0f; }, false },
+        { "transSustain", [] (MasterParams& p) { p.transSustain = 50.0f; }, false },
+        { "tilt", [] (MasterParams& p) { p.tilt = -3.0f; }, false },
+        { "presenceFreq", [] (MasterParams& p) { p.presenceFreq = 6000.0f; }, false },
+        { "presenceGain", [] (MasterParams& p) { p.presenceGain = -6.0f; }, false },
+        { "roomSize", [] (MasterParams& p) { p.roomSize = 0.9f; }, false },
+        { "preDelayMs", [] (MasterParams& p) { p.preDelayMs = 40.0f; }, false },
+        { "roomMix", [] (MasterParams& p) { p.roomMix = 70.0f; }, false },
+        { "outLevel", [] (MasterParams& p) { p.outLevel = 2.0f; }, false },
+        { "solo", [] (MasterParams&) {}, true },
+    };
+
+    const Stereo silence { std::vector<float> ((size_t) sr / 10, 0.0f), std::vector<float> ((size_t) sr / 10, 0.0f) };
+    Stereo signal { std::vector<float> ((size_t) sr / 20, 0.0f), {} };
+    const auto burst = noise ((int) sr / 4, 99, 0.5f);
+    signal.left.insert (signal.left.end(), burst.begin(), burst.end());
+    signal.left.resize (signal.left.size() + (size_t) sr / 4, 0.0f);
+    signal.right = signal.left;
+
+    for (const auto& change : changes)
+    {
+        SCOPED_TRACE (change.name);
+        auto changed = base;
+        change.apply (changed);
+
+        MasterChain switched, always, unchanged;
+        for (auto* chain : { &switched, &always, &unchanged })
+            chain->prepare (sr, chunk);
+        render (switched, silence, base, chunk);
+        render (always, silence, changed, chunk, change.solo);
+        render (unchanged, silence, base, chunk);
+
+        const auto out = render (switched, signal, changed, chunk, change.solo);
+        const auto expected = render (always, signal, changed, chunk, change.solo);
+        EXPECT_EQ (out.left, expected.left);
+        EXPECT_EQ (out.right, expected.right);
+        EXPECT_NE (out.left, render (unchanged, signal, base, chunk).left);
+    }
+}
+
 TEST (MasterChain, RoomMixIsAParallelSend)
 {
     // Half the room on top of the full dry path, mono output gets the left

@@ -1,0 +1,329 @@
+#include "engine/RoomReverb.h"
+
+#include <xsimd/xsimd.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace kv
+{
+namespace
+{
+// Line lengths at 44.1 kHz; the right side's lines are kStereoSpread longer.
+constexpr int kCombTunings[] = { 1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617 };
+constexpr int kAllPassTunings[] = { 556, 441, 341, 225 };
+constexpr int kStereoSpread = 23;
+constexpr int kTuningRate = 44100;
+
+constexpr float kWetScale = 3.0f;
+constexpr float kDryScale = 2.0f;
+constexpr float kInputGain = 0.015f;
+constexpr float kRoomScale = 0.28f;
+constexpr float kRoomOffset = 0.7f;
+constexpr float kDampScale = 0.4f;
+constexpr float kAllPassFeedback = 0.5f;
+constexpr double kGainSmoothingSeconds = 0.01;
+
+// Every value written into a line, and each comb's damping state, is rounded
+// the framework's way: adding and taking away 0.1 snaps it to the float grid
+// at 0.1 (steps of 2^-27, about 7.45e-9, for small values). That rounding
+// makes this network compute exactly what the framework's computes, sample
+// for sample. It also means a state is either exactly 0 or at least one step
+// (about -163 dBFS) away from it, so "decayed below -200 dBFS" and "holds
+// exact zeros" are the same condition. Once excited, the framework's network
+// never gets there: a comb whose samples are all within one step keeps
+// recirculating them unchanged (the damping and the feedback both round one
+// step back to itself), a limit cycle whose output reaches 2e-5 in a large
+// room. Cutting that residue away would move the output away from the
+// framework's by as much, so this room does not: it sleeps only while every
+// line is exactly 0.
+constexpr float kRoundingOffset = 0.1f;
+
+using Lanes = xsimd::batch<float>;
+
+inline float settle (float x) noexcept
+{
+    x += kRoundingOffset;
+    x -= kRoundingOffset;
+    return x;
+}
+
+inline Lanes settle (Lanes x) noexcept
+{
+    return (x + Lanes (kRoundingOffset)) - Lanes (kRoundingOffset);
+}
+
+// n samples of one all-pass, its slots at buffer, x replaced by the output.
+// Returns lanes that are set where a value written was not 0.
+inline Lanes::batch_bool_type allPass (float* buffer, float* x, int n) noexcept
+{
+    constexpr int lanes = (int) Lanes::size;
+    auto nonZero = Lanes (0.0f) != Lanes (0.0f);
+    int i = 0;
+    for (; i + lanes <= n; i += lanes)
+    {
+        const auto buffered = Lanes::load_unaligned (buffer + i);
+        const auto in = Lanes::load_unaligned (x + i);
+        const auto w = settle (in + buffered * Lanes (kAllPassFeedback));
+        w.store_unaligned (buffer + i);
+        (buffered - in).store_unaligned (x + i);
+        nonZero = nonZero || (w != Lanes (0.0f));
+    }
+    for (; i < n; ++i)
+    {
+        const float buffered = buffer[i];
+        const float w = settle (x[i] + buffered * kAllPassFeedback);
+        buffer[i] = w;
+        x[i] = buffered - x[i];
+        nonZero = nonZero || Lanes (w) != Lanes (0.0f);
+    }
+    return nonZero;
+}
+} // namespace
+
+RoomReverb::RoomReverb()
+{
+    setParameters (Parameters {});
+}
+
+void RoomReverb::prepare (double sampleRate)
+{
+    const int rate = (int) sampleRate;
+    std::array<int, kCombs> combSizes {};
+    std::array<std::array<int, kAllPassesPerSide>, 2> allPassSizes {};
+    size_t total = 0;
+    for (int side = 0; side < 2; ++side)
+    {
+        for (int i = 0; i < kCombsPerSide; ++i)
+        {
+            const int size = std::max (1, rate * (kCombTunings[i] + side * kStereoSpread) / kTuningRate);
+            combSizes[(size_t) (side * kCombsPerSide + i)] = size;
+            total += (size_t) size;
+        }
+        for (int i = 0; i < kAllPassesPerSide; ++i)
+        {
+            const int size = std::max (1, rate * (kAllPassTunings[i] + side * kStereoSpread) / kTuningRate);
+            allPassSizes[(size_t) side][(size_t) i] = size;
+            total += (size_t) size;
+        }
+    }
+
+    storage.assign (total, 0.0f);
+    float* next = storage.data();
+    longestLine = 1;
+    shortestLine = std::numeric_limits<int>::max();
+    for (int c = 0; c < kCombs; ++c)
+    {
+        combs[(size_t) c] = Line { next, combSizes[(size_t) c], 0 };
+        next += combSizes[(size_t) c];
+        longestLine = std::max (longestLine, combSizes[(size_t) c]);
+        shortestLine = std::min (shortestLine, combSizes[(size_t) c]);
+    }
+    for (int side = 0; side < 2; ++side)
+        for (int i = 0; i < kAllPassesPerSide; ++i)
+        {
+            const int size = allPassSizes[(size_t) side][(size_t) i];
+            allPasses[(size_t) side][(size_t) i] = Line { next, size, 0 };
+            next += size;
+            longestLine = std::max (longestLine, size);
+            shortestLine = std::min (shortestLine, size);
+        }
+
+    for (auto* gain : { &damping, &feedback, &dryGain, &wetGain1, &wetGain2 })
+        gain->reset (sampleRate, kGainSmoothingSeconds);
+
+    reset();
+}
+
+void RoomReverb::reset() noexcept
+{
+    std::fill (storage.begin(), storage.end(), 0.0f);
+    combLast.fill (0.0f);
+    for (auto& c : combs)
+        c.index = 0;
+    for (auto& side : allPasses)
+        for (auto& a : side)
+            a.index = 0;
+    quietRun = longestLine;
+    asleep = true;
+}
+
+void RoomReverb::setParameters (const Parameters& p) noexcept
+{
+    parameters = p;
+    const float wet = p.wetLevel * kWetScale;
+    dryGain.setTargetValue (p.dryLevel * kDryScale);
+    wetGain1.setTargetValue (0.5f * wet * (1.0f + p.width));
+    wetGain2.setTargetValue (0.5f * wet * (1.0f - p.width));
+    inputGain = kInputGain;
+    damping.setTargetValue (p.damping * kDampScale);
+    feedback.setTargetValue (p.roomSize * kRoomScale + kRoomOffset);
+}
+
+void RoomReverb::processStereo (float* left, float* right, int numSamples) noexcept
+{
+    if (numSamples <= 0)
+        return;
+
+    if (sleepsThroughSilence())
+    {
+        bool silentInput = true;
+        for (int i = 0; i < numSamples && silentInput; ++i)
+            silentInput = left[i] == 0.0f && right[i] == 0.0f;
+
+        // Every line holds zeros and so do the inputs: the network would
+        // write zeros and put out zeros (+0, whatever the sign of the input's
+        // zeros). The read positions need not move: every slot holds 0.
+        if (silentInput)
+        {
+            std::fill (left, left + numSamples, 0.0f);
+            std::fill (right, right + numSamples, 0.0f);
+            return;
+        }
+    }
+
+    processAwake (left, right, numSamples);
+}
+
+void RoomReverb::processAwake (float* left, float* right, int numSamples) noexcept
+{
+    const int run = std::min (kRun, shortestLine);
+    for (int start = 0; start < numSamples; start += run)
+    {
+        const int n = std::min (run, numSamples - start);
+        const bool allZero = processRun (left + start, right + start, n);
+
+        // Asleep means every line holds exact zeros; a value written that is
+        // not 0 wakes it. Sleeping changes only whether zeros are computed
+        // or known, never the output, so where a run ends does not matter.
+        if (!allZero)
+            asleep = false;
+        quietRun = allZero ? quietRun + n : 0;
+        if (!asleep && quietRun >= longestLine && dampersQuiet())
+            clearLines();
+    }
+}
+
+void RoomReverb::advance (Line& line, int n) noexcept
+{
+    line.index += n;
+    if (line.index >= line.size)
+        line.index -= line.size;
+}
+
+bool RoomReverb::processRun (float* left, float* right, int n) noexcept
+{
+    constexpr int lanes = (int) Lanes::size;
+    static_assert (kCombs % lanes == 0, "the combs fill whole batches");
+    constexpr int batches = kCombs / lanes;
+    auto& s = scratch;
+
+    // The gains sample by sample, as the framework steps them.
+    for (int i = 0; i < n; ++i)
+    {
+        s.input[i] = (left[i] + right[i]) * inputGain;
+        s.damp[i] = damping.getNextValue();
+        s.keep[i] = 1.0f - s.damp[i];
+        s.feedback[i] = feedback.getNextValue();
+        s.dry[i] = dryGain.getNextValue();
+        s.wet1[i] = wetGain1.getNextValue();
+        s.wet2[i] = wetGain2.getNextValue();
+    }
+
+    // What each comb puts out over the run, sample by sample in rows of
+    // sixteen combs.
+    for (int c = 0; c < kCombs; ++c)
+    {
+        const auto& line = combs[(size_t) c];
+        const int head = std::min (n, line.size - line.index);
+        const float* from = line.data + line.index;
+        for (int i = 0; i < head; ++i)
+            s.combOut[i][c] = from[i];
+        for (int i = head; i < n; ++i)
+            s.combOut[i][c] = line.data[i - head];
+    }
+
+    // The combs' damping and feedback, sixteen side by side: the one
+    // recursion within a run.
+    std::array<Lanes, batches> last;
+    for (int b = 0; b < batches; ++b)
+        last[(size_t) b] = Lanes::load_aligned (combLast.data() + b * lanes);
+    auto nonZero = Lanes (0.0f) != Lanes (0.0f);
+    for (int i = 0; i < n; ++i)
+    {
+        const Lanes keep (s.keep[i]), damp (s.damp[i]), feedbackLevel (s.feedback[i]), input (s.input[i]);
+        for (int b = 0; b < batches; ++b)
+        {
+            const auto o = Lanes::load_aligned (&s.combOut[i][b * lanes]);
+            auto& l = last[(size_t) b];
+            l = settle (o * keep + l * damp);
+            const auto w = settle (input + l * feedbackLevel);
+            w.store_aligned (&s.combIn[i][b * lanes]);
+            nonZero = nonZero || (w != Lanes (0.0f));
+        }
+    }
+    for (int b = 0; b < batches; ++b)
+        last[(size_t) b].store_aligned (combLast.data() + b * lanes);
+
+    for (int c = 0; c < kCombs; ++c)
+    {
+        auto& line = combs[(size_t) c];
+        const int head = std::min (n, line.size - line.index);
+        float* to = line.data + line.index;
+        for (int i = 0; i < head; ++i)
+            to[i] = s.combIn[i][c];
+        for (int i = head; i < n; ++i)
+            line.data[i - head] = s.combIn[i][c];
+        advance (line, n);
+    }
+
+    // Each side's comb outputs summed in the framework's order, for the
+    // same rounding, then through its all-passes in series.
+    for (int side = 0; side < 2; ++side)
+    {
+        float* sum = s.sum[side];
+        const int first = side * kCombsPerSide;
+        for (int i = 0; i < n; ++i)
+        {
+            float x = 0.0f;
+            for (int c = first; c < first + kCombsPerSide; ++c)
+                x += s.combOut[i][c];
+            sum[i] = x;
+        }
+
+        // Each slot is read, then written, once in a run: the samples of a
+        // run are independent and go through four at a time.
+        for (auto& line : allPasses[(size_t) side])
+        {
+            const int head = std::min (n, line.size - line.index);
+            nonZero = nonZero || allPass (line.data + line.index, sum, head);
+            nonZero = nonZero || allPass (line.data, sum + head, n - head);
+            advance (line, n);
+        }
+    }
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float outL = s.sum[0][i], outR = s.sum[1][i];
+        left[i] = outL * s.wet1[i] + outR * s.wet2[i] + left[i] * s.dry[i];
+        right[i] = outR * s.wet1[i] + outL * s.wet2[i] + right[i] * s.dry[i];
+    }
+    return !xsimd::any (nonZero);
+}
+
+bool RoomReverb::dampersQuiet() const noexcept
+{
+    for (const auto l : combLast)
+        if (l != 0.0f)
+            return false;
+    return true;
+}
+
+void RoomReverb::clearLines() noexcept
+{
+    std::fill (storage.begin(), storage.end(), 0.0f);
+    combLast.fill (0.0f);
+    asleep = true;
+}
+} // namespace kv

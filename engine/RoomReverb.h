@@ -1,0 +1,108 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <vector>
+
+namespace kv
+{
+// The room: the framework's stereo comb/all-pass reverb network (eight
+// parallel combs and four series all-passes per side, the right side's lines
+// a little longer, the same tunings, damping, width and 10 ms gain
+// smoothing), computed in the same order with the same rounding, so its
+// output is the framework's to the last bit. What differs is how the work is
+// done:
+// - the sixteen combs run side by side, four lanes at a time;
+// - while every line and damping state holds exact zeros it sleeps: as long
+//   as its input is silent and its gains have settled, a chunk costs nothing
+//   and its output is the zeros the network would produce. The framework's
+//   rounding never lets an excited network decay back to zeros (see
+//   RoomReverb.cpp), so in practice it sleeps until it is first fed sound
+//   and again after reset().
+class RoomReverb
+{
+public:
+    struct Parameters
+    {
+        float roomSize = 0.5f;
+        float damping = 0.5f;
+        float wetLevel = 0.33f;
+        float dryLevel = 0.4f;
+        float width = 1.0f;
+    };
+
+    RoomReverb();
+
+    // Sizes the lines for the rate and clears them. Allocates.
+    void prepare (double sampleRate);
+    void reset() noexcept;
+
+    void setParameters (const Parameters& p) noexcept;
+    const Parameters& getParameters() const noexcept { return parameters; }
+
+    // Reverberates left and right in place.
+    void processStereo (float* left, float* right, int numSamples) noexcept;
+
+    bool isAsleep() const noexcept { return asleep; }
+
+    // For a caller whose next chunk of input is all zeros: true when the
+    // room sleeps through it, its output being zeros (processStereo need not
+    // be called); false when the zeros must be processed like any input.
+    bool sleepsThroughSilence() const noexcept { return asleep && gainsSettled(); }
+
+private:
+    static constexpr int kCombsPerSide = 8;
+    static constexpr int kCombs = 2 * kCombsPerSide; // left 0..7, right 8..15
+    static constexpr int kAllPassesPerSide = 4;
+
+    struct Line
+    {
+        float* data = nullptr;
+        int size = 1;
+        int index = 0;
+    };
+
+    void processAwake (float* left, float* right, int numSamples) noexcept;
+    // One run of n samples; returns true when every value written was 0.
+    bool processRun (float* left, float* right, int n) noexcept;
+    static void advance (Line& line, int n) noexcept;
+
+    // Work is done in runs of at most kRun samples, never longer than the
+    // shortest line: within a run no line reads a value written in the same
+    // run, so each stage can take the whole run at once.
+    static constexpr int kRun = 64;
+    struct Scratch
+    {
+        alignas (16) float combOut[kRun][kCombs];
+        alignas (16) float combIn[kRun][kCombs];
+        alignas (16) float input[kRun], keep[kRun], damp[kRun], feedback[kRun];
+        alignas (16) float dry[kRun], wet1[kRun], wet2[kRun];
+        alignas (16) float sum[2][kRun];
+    };
+    Scratch scratch {};
+    int shortestLine = 1;
+
+    std::vector<float> storage;
+    std::array<Line, kCombs> combs {};
+    std::array<std::array<Line, kAllPassesPerSide>, 2> allPasses {};
+    alignas (16) std::array<float, kCombs> combLast {};
+
+    Parameters parameters;
+    juce::SmoothedValue<float> damping, feedback, dryGain, wetGain1, wetGain2;
+    float inputGain = 0.015f;
+
+    bool dampersQuiet() const noexcept;
+    bool gainsSettled() const noexcept
+    {
+        return !damping.isSmoothing() && !feedback.isSmoothing() && !dryGain.isSmoothing() && !wetGain1.isSmoothing()
+               && !wetGain2.isSmoothing();
+    }
+    void clearLines() noexcept;
+
+    // Samples in a row in which every value written to any line was at rest.
+    int quietRun = 0;
+    int longestLine = 1;
+    bool asleep = true;
+};
+} // namespace kv
