@@ -1,5 +1,5 @@
 # Corrects the Turtle files that JUCE 7's LV2 helper writes into the bundle, so
-# that they validate against the LV2 specification (sord_validate) and hosts
+# that they validate against the LV2 vocabulary (sord_validate) and hosts
 # show no bogus details. Run after the helper, with -DBUNDLE=<path to .lv2>
 # -DURI=<the plug-in's URI>.
 #

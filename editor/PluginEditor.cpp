@@ -13,7 +13,7 @@ namespace
 //==============================================================================
 // The window's tables: where every child sits and what it shows.
 
-struct SectionSpec
+struct SectionRow
 {
     const char* caption;
     juce::Rectangle<int> bounds;
@@ -43,7 +43,7 @@ constexpr juce::uint32 brightText = 0xffe4e2df;
 constexpr juce::uint32 captionGrey = 0xff8a8890;
 constexpr juce::uint32 warningAmber = 0xffe88a3d;
 
-const SectionSpec sectionTable[] = {
+const SectionRow sectionTable[] = {
     { "SAMPLE", { 12, 88, 772, 206 }, 0xffa78bfa },  { "BODY", { 12, 302, 380, 208 }, bodyBlue },
     { "WIRES", { 400, 302, 186, 208 }, 0xff36d6e7 }, { "STICK", { 594, 302, 190, 208 }, 0xffb8f04a },
     { "BUZZ", { 792, 88, 396, 206 }, orange },       { "FLUX", { 792, 302, 396, 286 }, orange },
@@ -59,7 +59,7 @@ enum class ReadOut
     sampleDecay
 };
 
-struct KnobSpec
+struct KnobRow
 {
     Section section;
     const char* caption;
@@ -79,7 +79,7 @@ constexpr int dB = LarkspireKnob::formatDecibels;
 constexpr int hz = LarkspireKnob::formatHertz;
 
 // In painting order, which is also the order of the parameter bindings.
-const KnobSpec knobTable[KestrivaneAudioProcessorEditor::kNumKnobs] = {
+const KnobRow knobTable[KestrivaneAudioProcessorEditor::kNumKnobs] = {
     { sampleSection, "START", "sample_start", 376, 122, 80, 4, ms, 0, false, ReadOut::rounded },
     { sampleSection, "PITCH", "sample_pitch", 472, 122, 80, 4, plain, 0, false, ReadOut::byFormat },
     { sampleSection, "TONE", "sample_tone", 568, 122, 80, 4, plain, 0, false, ReadOut::byFormat },
@@ -124,7 +124,7 @@ const KnobSpec knobTable[KestrivaneAudioProcessorEditor::kNumKnobs] = {
     { outputSection, "VEL>WIRE", "vel_to_wires", 568, 642, 80, 6, pct, velocityViolet, false, ReadOut::rounded },
 };
 
-juce::Rectangle<int> knobBounds (const KnobSpec& k)
+juce::Rectangle<int> knobBounds (const KnobRow& k)
 {
     return { k.x, k.y, k.size, k.size };
 }
@@ -149,14 +149,14 @@ juce::Rectangle<int> fluxBarBounds (int axis)
     return { 816 + 44 * axis, 452, 40, 120 };
 }
 
-struct SoloSpec
+struct SoloRow
 {
     const char* hoverKey;
     juce::Rectangle<int> bounds;
 };
 
 // Bit i of the engine's solo mask belongs to button i.
-const SoloSpec soloTable[4] = {
+const SoloRow soloTable[4] = {
     { "solo_sample", { 750, 98, 24, 18 } },
     { "solo_body", { 358, 312, 24, 18 } },
     { "solo_wires", { 552, 312, 24, 18 } },
@@ -339,16 +339,16 @@ void KestrivaneAudioProcessorEditor::configureControls()
 
     for (int i = 0; i < kNumKnobs; ++i)
     {
-        const auto& spec = knobTable[i];
+        const auto& row = knobTable[i];
         auto& knob = knobs[(size_t) i];
-        knob.setComponentID (spec.paramId);
+        knob.setComponentID (row.paramId);
 
-        if (spec.accent != 0)
-            knob.setAccentColour (juce::Colour (spec.accent));
-        if (spec.arcFromStart)
+        if (row.accent != 0)
+            knob.setAccentColour (juce::Colour (row.accent));
+        if (row.arcFromStart)
             knob.setArcOrigin (LarkspireKnob::arcFromStart);
 
-        switch (spec.readOut)
+        switch (row.readOut)
         {
             case ReadOut::byFormat:
                 break;
@@ -633,12 +633,12 @@ void KestrivaneAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
 
     g.setFont (LarkspireTheme::uiFont (12.0f));
     g.setColour (juce::Colour (captionGrey));
-    for (const auto& spec : knobTable)
+    for (const auto& row : knobTable)
     {
-        const auto bounds = knobBounds (spec);
+        const auto bounds = knobBounds (row);
         const juce::Rectangle<int> captionArea (bounds.getX(), bounds.getBottom() - 16, bounds.getWidth(), 14);
         if (captionArea.intersects (clip))
-            g.drawText (spec.caption, captionArea, juce::Justification::centred, false);
+            g.drawText (row.caption, captionArea, juce::Justification::centred, false);
     }
 
     g.setFont (LarkspireTheme::monoFont (12.0f));

@@ -3,7 +3,7 @@
 #   tools/check-lv2.sh <KESTRIVANE.lv2 bundle> <plug-in URI>
 # - lv2ls finds exactly our plug-in in the bundle;
 # - lv2info reads it: name, stereo output, MIDI input, latency port, the editor;
-# - sord_validate checks the Turtle against the LV2 specification bundles of
+# - sord_validate checks the Turtle against the LV2 vocabulary bundles of
 #   lv2-dev. One kind of report is expected and accepted: JUCE marks its
 #   parameters (lv2:Parameter) with lv2:portProperty toggled/enumeration, which
 #   the core vocabulary declares for ports only; hosts, JUCE's own included,
@@ -16,7 +16,7 @@ fail() { echo "check-lv2: $*" >&2; exit 1; }
 for tool in lv2ls lv2info sord_validate; do
     command -v "$tool" > /dev/null || fail "$tool is missing (tools/setup.sh installs lilv-utils and sordi)"
 done
-[ -d /usr/lib/lv2/core.lv2 ] || fail "the LV2 specification bundles are missing (tools/setup.sh installs lv2-dev)"
+[ -d /usr/lib/lv2/core.lv2 ] || fail "the LV2 vocabulary bundles are missing (tools/setup.sh installs lv2-dev)"
 
 # Only this bundle on the search path.
 search=$(mktemp -d)

@@ -15,7 +15,7 @@ packages=(
     xvfb xauth
     locales                      # ja_JP locale source: the Japanese help-text tests generate it
     ccache                       # compiler cache shared by every build tree and clone
-    lilv-utils sordi lv2-dev     # LV2: lv2ls/lv2info, sord_validate and the LV2 specification bundles it checks against
+    lilv-utils sordi lv2-dev     # LV2: lv2ls/lv2info, sord_validate and the LV2 vocabulary bundles it checks against
 )
 
 missing=()
