@@ -27,12 +27,15 @@ void deliverHostCallbacks()
 juce::LV2PluginFormat& lv2Format()
 {
     static const bool installed = [] {
+        // Several test processes run at once: set up without removing
+        // anything another one may be reading.
         const juce::File home (KV_LV2_TEST_HOME);
-        home.deleteRecursively();
         const auto folder = home.getChildFile (".lv2");
         folder.createDirectory();
         const juce::File bundle (KV_LV2_BUNDLE);
-        bundle.createSymbolicLink (folder.getChildFile (bundle.getFileName()), true);
+        const auto link = folder.getChildFile (bundle.getFileName());
+        if (!link.exists())
+            bundle.createSymbolicLink (link, false);
         setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
         return true;
     }();
