@@ -39,13 +39,18 @@ unset DISPLAY WAYLAND_DISPLAY
 mkdir -p "$(dirname "$WINEPREFIX")"
 (
     flock 9
-    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    # A first boot on a busy, freshly set-up machine now and then ends
+    # before the registry is written (seen once on a cold run): try again
+    # from scratch before giving up.
+    for attempt in 1 2 3; do
+        [ -f "$WINEPREFIX/system.reg" ] && break
+        [ "$attempt" -gt 1 ] && rm -rf "$WINEPREFIX"
         "$WINE" wineboot --init > /dev/null 2>&1 || true
         wineserver -w
-        if [ ! -f "$WINEPREFIX/system.reg" ]; then
-            echo "wine-run: could not create the Wine prefix $WINEPREFIX" >&2
-            exit 1
-        fi
+    done
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+        echo "wine-run: could not create the Wine prefix $WINEPREFIX" >&2
+        exit 1
     fi
 ) 9> "$WINEPREFIX.lock"
 
