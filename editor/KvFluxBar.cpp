@@ -57,11 +57,12 @@ juce::uint8 tickAlpha (int n) noexcept
     return (juce::uint8) std::nearbyint (a * 255.0f); // ties to even in the default rounding mode
 }
 
-juce::String parameterId (int axis, bool manual)
-{
-    return juce::String ("flux_") + KvFluxBar::kAxisNames[(size_t) axis] + (manual ? "_manual" : "");
-}
 } // namespace
+
+juce::String KvFluxBar::parameterId (int axis, bool manual)
+{
+    return juce::String ("flux_") + kAxisNames[(size_t) axis] + (manual ? "_manual" : "");
+}
 
 KvFluxBar::KvFluxBar (KestrivaneAudioProcessor& p, int axisIndex)
     : processor (p), axis (juce::jlimit (0, kNumAxes - 1, axisIndex))

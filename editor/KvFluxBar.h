@@ -23,6 +23,9 @@ public:
     static constexpr std::array<const char*, kNumAxes> kAxisNames { "pitch",  "decay", "tone",   "level",
                                                                     "attack", "pan",   "timing", "wires" };
 
+    // "flux_<name>" (the axis amount), or with `manual` "flux_<name>_manual".
+    static juce::String parameterId (int axis, bool manual);
+
     KvFluxBar (KestrivaneAudioProcessor&, int axis);
     ~KvFluxBar() override;
 

@@ -131,17 +131,11 @@ juce::Rectangle<int> knobBounds (const KnobRow& k)
 
 constexpr int numSampleKnobs = 6;
 
-const char* const axisNames[kv::kNumAxes] = { "pitch", "decay", "tone", "level", "attack", "pan", "timing", "wires" };
 const char* const axisLabels[kv::kNumAxes] = { "PIT", "DEC", "TON", "LVL", "ATK", "PAN", "TIM", "WIR" };
-
-juce::String axisAmountId (int axis)
-{
-    return juce::String ("flux_") + axisNames[axis];
-}
 
 juce::String axisManualId (int axis)
 {
-    return axisAmountId (axis) + "_manual";
+    return KvFluxBar::parameterId (axis, true);
 }
 
 juce::Rectangle<int> fluxBarBounds (int axis)
@@ -403,7 +397,7 @@ void KestrivaneAudioProcessorEditor::configureControls()
     for (int i = 0; i < 4; ++i)
         soloButtons[(size_t) i].setComponentID (soloTable[i].hoverKey);
     for (int axis = 0; axis < kv::kNumAxes; ++axis)
-        fluxBars[(size_t) axis].setComponentID ("flux_bar_" + juce::String (axisNames[axis]));
+        fluxBars[(size_t) axis].setComponentID ("flux_bar_" + juce::String (KvFluxBar::kAxisNames[(size_t) axis]));
 
     // Screen readers announce what a control is; captions alone repeat
     // ("DECAY" five times), so the title is the help text's headline.
