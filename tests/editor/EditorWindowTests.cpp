@@ -14,9 +14,9 @@ class EditorWindow : public editor_test::EditorFixture
 protected:
     void SetUp() override
     {
-        // Away from the screen's corner, where the server's own pointer rests:
-        // a late crossing event from it would otherwise move JUCE's mouse
-        // onto the window between our events.
+        // Away from the screen's corner, where the server's own pointer is
+        // parked first.
+        kvtest::parkSystemPointer();
         editor.setTopLeftPosition (200, 150);
         editor.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
         editor.setVisible (true);

@@ -14,4 +14,14 @@ inline void sendMouse (juce::ComponentPeer& peer, juce::Point<float> where, bool
                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
                            juce::Time::currentTimeMillis());
 }
+
+// The window system's own pointer starts in the middle of the screen, where a
+// large test window would open right under it; its late crossing event would
+// then move JUCE's mouse onto the window between a test's synthetic events.
+// Parking it in the screen's top-left corner first keeps it off any window
+// that opens away from that corner.
+inline void parkSystemPointer()
+{
+    juce::Desktop::setMousePosition ({ 0, 0 });
+}
 } // namespace kvtest
