@@ -43,79 +43,6 @@ int latencyForTimingMode (float timingModeCell, double sampleRate) noexcept
 }
 
 //==============================================================================
-bool isVoiceFinished (const Voice& voice) noexcept
-{
-    const auto& p = voice.params;
-    return (!p.bodyOn || voice.body.silent()) && (!p.wiresOn || voice.wires.silent())
-           && (!p.stickOn || voice.stick.silent()) && !voice.sample.isPlaying();
-}
-
-void triggerVoice (Voice& voice, const VoiceParams& params, std::uint64_t hitSeed, double sampleRate,
-                   const SampleItem& sampleItem) noexcept
-{
-    voice.params = params;
-    voice.active = true;
-
-    const auto rate = (float) sampleRate;
-    if (params.bodyOn)
-        voice.body.start (params, rate);
-    if (params.wiresOn)
-        voice.wires.start (params, hitSeed, rate);
-    if (params.stickOn)
-        voice.stick.start (params, hitSeed, rate);
-
-    // A disabled item leaves the player stopped.
-    voice.sampleItem = sampleItem;
-    voice.sample.start (sampleItem, sampleItem.enabled ? sampleItem.data : nullptr, sampleRate);
-}
-
-void renderVoice (Voice& voice, float* dryL, float* dryR, float* wiresL, float* wiresR, int n) noexcept
-{
-    if (!voice.active || n <= 0)
-        return;
-
-    if (isVoiceFinished (voice))
-    {
-        voice.active = false;
-        return;
-    }
-
-    const auto& p = voice.params;
-    const bool samplePlays = voice.sampleItem.enabled && voice.sample.data != nullptr && voice.sample.data->playable();
-    for (int i = 0; i < n; ++i)
-    {
-        const float body = p.bodyOn ? voice.body.next() : 0.0f;
-        const float stick = p.stickOn ? voice.stick.next() : 0.0f;
-        const float wires = p.wiresOn ? voice.wires.next() : 0.0f;
-        float sL = 0.0f, sR = 0.0f;
-        if (samplePlays)
-            voice.sample.next (sL, sR);
-
-        dryL[i] += (stick + body + sL) * p.hitGain * p.panLeft;
-        dryR[i] += (stick + body + sR) * p.hitGain * p.panRight;
-        wiresL[i] += wires * p.wiresGain * p.hitGain * p.panLeft;
-        wiresR[i] += wires * p.wiresGain * p.hitGain * p.panRight;
-    }
-
-    if (isVoiceFinished (voice))
-        voice.active = false;
-}
-
-int chooseVoice (const std::array<Voice, kNumVoices>& voices,
-                 const std::array<std::int64_t, kNumVoices>& startTimes) noexcept
-{
-    for (int v = 0; v < kNumVoices; ++v)
-        if (!voices[(std::size_t) v].active || isVoiceFinished (voices[(std::size_t) v]))
-            return v;
-
-    int oldest = 0;
-    for (int v = 1; v < kNumVoices; ++v)
-        if (startTimes[(std::size_t) v] < startTimes[(std::size_t) oldest])
-            oldest = v;
-    return oldest;
-}
-
-//==============================================================================
 Engine::Engine (const RawParams& params) noexcept : raw (params)
 {
 }
@@ -133,8 +60,7 @@ int Engine::prepare (double newSampleRate, int maximumBlockSize)
     generator.sampleRate = sampleRate;
     master.prepare (sampleRate, capacity);
 
-    for (auto& voice : voices)
-        voice = Voice {};
+    voices.reset();
     queue.clear();
     voiceStartTime.fill (0);
     hitCounter = 0;
@@ -241,21 +167,15 @@ bool Engine::renderVoices (int from, int to) noexcept
     auto* wiresL = wiresBus.getWritePointer (0) + from;
     auto* wiresR = wiresBus.getWritePointer (1) + from;
 
-    bool any = false;
-    for (auto& voice : voices)
-    {
-        any = any || voice.active;
-        renderVoice (voice, dryL, dryR, wiresL, wiresR, n);
-    }
-    return any;
+    return voices.render (dryL, dryR, wiresL, wiresR, n);
 }
 
 void Engine::dispatchHit (const HitEvent& hit, const LayerSnapshot& snapshot, const SampleData* sample,
                           std::int64_t chunkStart, int offset) noexcept
 {
     const auto params = makeVoiceParams (snapshot, hit.variation, hit.note);
-    const int v = chooseVoice (voices, voiceStartTime);
-    triggerVoice (voices[(std::size_t) v], params, hit.variation.seed, sampleRate, makeSampleItem (params, sample));
+    const int v = voices.choose (voiceStartTime);
+    voices.trigger (v, params, hit.variation.seed, sampleRate, makeSampleItem (params, sample));
     voiceStartTime[(std::size_t) v] = chunkStart + offset;
     if (params.sampleOn && sample != nullptr)
         sampleVoice = v;
@@ -272,7 +192,7 @@ float Engine::playheadPosition() const noexcept
     if (sampleVoice < 0 || sampleVoice >= kNumVoices)
         return -1.0f;
 
-    const auto& voice = voices[(std::size_t) sampleVoice];
+    const auto& voice = voices.voice (sampleVoice);
     if (!voice.active || !voice.sampleItem.enabled || !voice.sample.isPlaying())
         return -1.0f;
 

@@ -14,11 +14,10 @@
 #include "engine/RawParams.h"
 #include "engine/SampleLayer.h"
 #include "engine/Variation.h"
+#include "engine/VoiceBank.h"
 
 namespace kv
 {
-constexpr int kNumVoices = 8;
-
 // Solo switches written by the editor.
 enum SoloBits : int
 {
@@ -34,27 +33,6 @@ constexpr double kStudioLatencySeconds = 0.012;
 
 // Latency in samples for a timing-mode cell value (above 0.5 is LIVE).
 int latencyForTimingMode (float timingModeCell, double sampleRate) noexcept;
-
-struct Voice
-{
-    VoiceParams params;
-    BodyLayer body;
-    WiresLayer wires;
-    StickLayer stick;
-    SampleItem sampleItem;
-    SamplePlayer sample;
-    bool active = false;
-};
-
-bool isVoiceFinished (const Voice& voice) noexcept;
-void triggerVoice (Voice& voice, const VoiceParams& params, std::uint64_t hitSeed, double sampleRate,
-                   const SampleItem& sampleItem) noexcept;
-void renderVoice (Voice& voice, float* dryL, float* dryR, float* wiresL, float* wiresR, int n) noexcept;
-
-// First free (or finished) voice, else the one that started earliest; ties go
-// to the lower index. Stolen voices restart at once, without a fade.
-int chooseVoice (const std::array<Voice, kNumVoices>& voices,
-                 const std::array<std::int64_t, kNumVoices>& startTimes) noexcept;
 
 // Turns note-ons and auditions into scheduled, sample-accurate hits and
 // renders them through the buzz resonator and the master chain.
@@ -85,14 +63,14 @@ public:
     // The payload an active voice's sample player holds, enabled or not.
     const SampleData* sampleInUse (int v) const noexcept
     {
-        const auto& voice = voices[(std::size_t) v];
+        const auto& voice = voices.voice (v);
         return voice.active ? voice.sampleItem.data : nullptr;
     }
 
     int getAppliedLatency() const noexcept { return appliedLatency; }
     std::int64_t getSampleCounter() const noexcept { return sampleCounter; }
     const HitQueue& getQueue() const noexcept { return queue; }
-    const Voice& getVoice (int v) const noexcept { return voices[(std::size_t) v]; }
+    const Voice& getVoice (int v) const noexcept { return voices.voice (v); }
     std::int64_t getVoiceStartTime (int v) const noexcept { return voiceStartTime[(std::size_t) v]; }
 
     // Editor -> engine.
@@ -131,7 +109,7 @@ private:
     const std::atomic<const SampleData*>* sampleSource = nullptr;
     double sampleRate = 44100.0;
 
-    std::array<Voice, kNumVoices> voices {};
+    VoiceBank voices;
     std::array<std::int64_t, kNumVoices> voiceStartTime {};
     VariationGenerator generator;
     float wearAmount = 0.0f;

@@ -20,6 +20,125 @@ constexpr float kEnvelopeFloor = 0.000001f;
 constexpr std::uint64_t kWiresTag = 0x5749524553ull; // "WIRES"
 constexpr std::uint64_t kStickTag = 0x535449434Bull; // "STICK"
 
+// The per-sample formulas below are written once for both ways the engine
+// runs them: one voice at a time on floats, and several voices side by side
+// on vectors of floats (one voice per lane). Both instantiations do the same
+// IEEE operations in the same order, so a lane computes exactly what a single
+// voice would. The choices are made with select (a vector has no branches).
+inline float select (bool condition, float whenTrue, float whenFalse) noexcept
+{
+    return condition ? whenTrue : whenFalse;
+}
+
+// Whether any lane's condition holds (for a float, the condition itself).
+inline bool anyOf (bool condition) noexcept
+{
+    return condition;
+}
+
+template <typename Mask>
+inline bool anyOf (const Mask& conditions) noexcept
+{
+    return any (conditions);
+}
+
+// Linear attack, then exponential decay cut to 0 below the floor. Advances one
+// sample and returns the value before the step.
+template <typename T, typename Mask>
+inline T stepEnvelope (T& value, Mask& attacking, const T& increment, const T& decayFactor) noexcept
+{
+    const T before = value;
+    const T rising = value + increment;
+    const auto reached = rising >= T (1.0f);
+    const T falling = value * decayFactor;
+    value = select (attacking, select (reached, T (1.0f), rising),
+                    select (falling < T (kEnvelopeFloor), T (0.0f), falling));
+    attacking = attacking && !reached;
+    return before;
+}
+
+// One-pole low-pass in topology-preserving form: G = g / (1 + g).
+template <typename T>
+inline T onePoleLowPass (T& state, const T& G, const T& x) noexcept
+{
+    const T v = (x - state) * G;
+    const T y = state + v;
+    state = y + v;
+    return y;
+}
+
+// Frequency ratio of the body's pitch sweep, 2^sweep. Once the sweep has died
+// away (or there is none) the exponent is 0 and the ratio exactly 1, so exp2
+// is skipped without changing a bit.
+inline float sweepRatio (float sweep) noexcept
+{
+    return sweep != 0.0f ? std::exp2 (sweep) : 1.0f;
+}
+
+// The same lane by lane: exp2 stays the C library's, so the oscillators'
+// phases advance exactly as a single voice's do.
+template <typename Vector>
+inline Vector sweepRatio (const Vector& sweep) noexcept
+{
+    alignas (64) float lanes[Vector::size];
+    sweep.store_aligned (lanes);
+    for (auto& x : lanes)
+        x = sweepRatio (x);
+    return Vector::load_aligned (lanes);
+}
+
+// sin(x) as the C library computes it in single precision. Vectors of lanes
+// get their own definition where they are used: it must agree with the
+// library's to within its rounding.
+inline float sine (float x) noexcept
+{
+    return std::sin (x);
+}
+
+template <typename Vector>
+Vector sine (const Vector& x) noexcept;
+
+// Sine crossfaded into a triangle of the same phase and peak.
+template <typename T>
+inline T bodyWave (const T& phase, const T& shape) noexcept
+{
+    const T tri = select (phase < T (0.25f), T (4.0f) * phase,
+                          select (phase < T (0.75f), T (2.0f) - T (4.0f) * phase, T (4.0f) * phase - T (4.0f)));
+    return sine (T (6.28318530717958647692f) * phase) * (T (1.0f) - shape) + shape * tri;
+}
+
+// Moves an oscillator on by one sample, held below Nyquist rather than
+// allowed to alias, and wraps its phase into [0, 1).
+template <typename T>
+inline void advancePhase (T& phase, const T& frequency, const T& maxFrequency, const T& sampleRate) noexcept
+{
+    using std::min;
+    phase = phase + min (maxFrequency, frequency) / sampleRate;
+    phase = select (phase >= T (1.0f), phase - T (1.0f), phase);
+}
+
+// One sample of the drum body (before the envelope and level): both
+// oscillators' waves at their current phases, then the phases advanced along
+// the decaying sweep.
+template <typename T>
+inline T bodyOscillators (T& phase1, T& phase2, T& pitchEnvValue, const T& pitchEnvFactor, const T& pitchEnvDepth,
+                          const T& frequency, const T& detuneRatio, const T& shape, const T& maxFrequency,
+                          const T& sampleRate) noexcept
+{
+    const T p = pitchEnvValue;
+    pitchEnvValue = pitchEnvValue * pitchEnvFactor;
+
+    const T f1 = frequency * sweepRatio (p * pitchEnvDepth / T (12.0f));
+    const T f2 = f1 * detuneRatio;
+
+    const T o1 = bodyWave (phase1, shape);
+    const T o2 = bodyWave (phase2, shape);
+
+    advancePhase (phase1, f1, maxFrequency, sampleRate);
+    advancePhase (phase2, f2, maxFrequency, sampleRate);
+    return o1 + o2;
+}
+
 // Linear attack from 0 to 1, then an exponential decay that falls 60 dB over
 // the decay time. Shared by every layer.
 struct AdEnvelope
@@ -32,28 +151,7 @@ struct AdEnvelope
     void start (float attackMs, float decayMs, float sampleRate) noexcept;
 
     // Advances one sample and returns the value before the step.
-    float step() noexcept
-    {
-        const float v = value;
-
-        if (attacking)
-        {
-            value += increment;
-            if (value >= 1.0f)
-            {
-                value = 1.0f;
-                attacking = false;
-            }
-        }
-        else
-        {
-            value *= decayFactor;
-            if (value < kEnvelopeFloor)
-                value = 0.0f;
-        }
-
-        return v;
-    }
+    float step() noexcept { return stepEnvelope (value, attacking, increment, decayFactor); }
 
     bool silent() const noexcept { return !attacking && value <= 0.0f; }
 };
@@ -70,13 +168,7 @@ struct OnePoleTpt
 
     void reset() noexcept { s = 0.0f; }
 
-    float lowPass (float x) noexcept
-    {
-        const float v = (x - s) * G;
-        const float y = s + v;
-        s = y + v;
-        return y;
-    }
+    float lowPass (float x) noexcept { return onePoleLowPass (s, G, x); }
 
     float highPass (float x) noexcept { return x - lowPass (x); }
 };
@@ -183,44 +275,14 @@ struct StickLayer
 
 inline float BodyLayer::wave (float phase, float shapeAmount) noexcept
 {
-    constexpr float twoPi = 6.28318530717958647692f;
-
-    float tri;
-    if (phase < 0.25f)
-        tri = 4.0f * phase;
-    else if (phase < 0.75f)
-        tri = 2.0f - 4.0f * phase;
-    else
-        tri = 4.0f * phase - 4.0f;
-
-    return std::sin (twoPi * phase) * (1.0f - shapeAmount) + shapeAmount * tri;
+    return bodyWave (phase, shapeAmount);
 }
 
 inline float BodyLayer::next() noexcept
 {
     const float e = envelope.step();
-
-    const float p = pitchEnvValue;
-    pitchEnvValue *= pitchEnvFactor;
-
-    // Once the sweep has died away (or there is none) the exponent is 0 and
-    // exp2 gives exactly 1, so it is skipped without changing a bit.
-    const float sweep = p * pitchEnvDepth / 12.0f;
-    const float f1 = sweep != 0.0f ? frequency * std::exp2 (sweep) : frequency;
-    const float f2 = f1 * detuneRatio;
-
-    const float o1 = wave (phase1, shape);
-    const float o2 = wave (phase2, shape);
-    const float out = (o1 + o2) * 0.5f * e * levelGain;
-
-    // Hold the oscillators below Nyquist rather than let them alias.
-    phase1 += std::min (maxFrequency, f1) / sampleRate;
-    phase2 += std::min (maxFrequency, f2) / sampleRate;
-    if (phase1 >= 1.0f)
-        phase1 -= 1.0f;
-    if (phase2 >= 1.0f)
-        phase2 -= 1.0f;
-
-    return out;
+    const float o = bodyOscillators (phase1, phase2, pitchEnvValue, pitchEnvFactor, pitchEnvDepth, frequency,
+                                     detuneRatio, shape, maxFrequency, sampleRate);
+    return o * 0.5f * e * levelGain;
 }
 } // namespace kv

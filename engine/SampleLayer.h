@@ -26,6 +26,30 @@ struct SampleItem
 
 SampleItem makeSampleItem (const VoiceParams& params, const SampleData* data) noexcept;
 
+// The tone pair on one channel: two high-pass sections, then two low-pass
+// sections, each pair only while in use. Written for floats and for vectors
+// of voices alike (see Layers.h).
+template <typename T, typename Mask>
+inline T applyToneFilters (const T& x, T& highPass1, const T& highPass1G, T& highPass2, const T& highPass2G,
+                     const Mask& highPassOn, T& lowPass1, const T& lowPass1G, T& lowPass2, const T& lowPass2G,
+                     const Mask& lowPassOn) noexcept
+{
+    T y = x;
+    if (anyOf (highPassOn))
+    {
+        const T h1 = y - onePoleLowPass (highPass1, highPass1G, y);
+        const T h2 = h1 - onePoleLowPass (highPass2, highPass2G, h1);
+        y = select (highPassOn, h2, y);
+    }
+    if (anyOf (lowPassOn))
+    {
+        const T l1 = onePoleLowPass (lowPass1, lowPass1G, y);
+        const T l2 = onePoleLowPass (lowPass2, lowPass2G, l1);
+        y = select (lowPassOn, l2, y);
+    }
+    return y;
+}
+
 // Plays the user's sample from an offset, either way, at a pitch, through a
 // high-pass/low-pass tone pair and an attack/decay envelope.
 struct SamplePlayer
@@ -53,14 +77,36 @@ struct SamplePlayer
     void next (float& left, float& right) noexcept
     {
         left = right = 0.0f;
-        if (!playing)
+        float sl, sr;
+        if (!read (sl, sr))
             return;
+
+        sl = applyToneFilters (sl, highPass[0].s, highPass[0].G, highPass[1].s, highPass[1].G, highPassOn,
+                               lowPass[0].s, lowPass[0].G, lowPass[1].s, lowPass[1].G, lowPassOn);
+        sr = applyToneFilters (sr, highPass[2].s, highPass[2].G, highPass[3].s, highPass[3].G, highPassOn,
+                               lowPass[2].s, lowPass[2].G, lowPass[3].s, lowPass[3].G, lowPassOn);
+
+        const float e = envelope.step();
+        left = e * sl * levelGain;
+        right = e * sr * levelGain;
+
+        if (envelope.silent())
+            playing = false;
+    }
+
+    // The frame at the play position, interpolated, and the position moved
+    // on. False once the player has stopped or the position has left the
+    // sample, which stops the player.
+    bool read (float& left, float& right) noexcept
+    {
+        if (!playing)
+            return false;
 
         const int frames = data->numSamples;
         if (position < 0.0 || position >= frames)
         {
             playing = false;
-            return;
+            return false;
         }
 
         const double base = std::floor (position);
@@ -74,28 +120,11 @@ struct SamplePlayer
 
         const float* l = leftChannel;
         const float* r = rightChannel;
-        float sl = catmullRom (l[i0], l[i1], l[i2], l[i3], d);
-        float sr = catmullRom (r[i0], r[i1], r[i2], r[i3], d);
+        left = catmullRom (l[i0], l[i1], l[i2], l[i3], d);
+        right = catmullRom (r[i0], r[i1], r[i2], r[i3], d);
 
         position = reverse ? position - rate : position + rate;
-
-        if (highPassOn)
-        {
-            sl = highPass[1].highPass (highPass[0].highPass (sl));
-            sr = highPass[3].highPass (highPass[2].highPass (sr));
-        }
-        if (lowPassOn)
-        {
-            sl = lowPass[1].lowPass (lowPass[0].lowPass (sl));
-            sr = lowPass[3].lowPass (lowPass[2].lowPass (sr));
-        }
-
-        const float e = envelope.step();
-        left = e * sl * levelGain;
-        right = e * sr * levelGain;
-
-        if (!envelope.attacking && envelope.value <= 0.0f)
-            playing = false;
+        return true;
     }
 
     static float catmullRom (float y0, float y1, float y2, float y3, float d) noexcept

@@ -602,17 +602,16 @@ Render renderHardPannedVoices()
 
     Render out;
     out.channels.assign (4, std::vector<float> ((size_t) length));
-    std::array<kv::Voice, 2> voices {};
-    kv::triggerVoice (voices[0], left, 0x1234567ull, rate, kv::makeSampleItem (left, sample.get()));
-    kv::triggerVoice (voices[1], right, 0x7654321ull, rate, kv::makeSampleItem (right, sample.get()));
+    auto voices = std::make_unique<kv::VoiceBank>();
+    voices->trigger (0, left, 0x1234567ull, rate, kv::makeSampleItem (left, sample.get()));
+    voices->trigger (1, right, 0x7654321ull, rate, kv::makeSampleItem (right, sample.get()));
 
     constexpr int block = 128;
     for (int pos = 0; pos < length; pos += block)
     {
         const int n = std::min (block, length - pos);
-        for (auto& v : voices)
-            kv::renderVoice (v, out.channels[0].data() + pos, out.channels[1].data() + pos,
-                             out.channels[2].data() + pos, out.channels[3].data() + pos, n);
+        voices->render (out.channels[0].data() + pos, out.channels[1].data() + pos, out.channels[2].data() + pos,
+                        out.channels[3].data() + pos, n);
     }
     return out;
 }
@@ -701,10 +700,10 @@ TEST (GoldenVoices, HardPanLeavesTheOtherSideSilent)
         kv::VoiceParams p;
         p.panLeft = toLeft ? 1.0f : 0.0f;
         p.panRight = toLeft ? 0.0f : 1.0f;
-        kv::Voice voice {};
-        kv::triggerVoice (voice, p, 99, rate, kv::makeSampleItem (p, sample.get()));
+        auto voices = std::make_unique<kv::VoiceBank>();
+        voices->trigger (0, p, 99, rate, kv::makeSampleItem (p, sample.get()));
         std::vector<float> dryL (2048), dryR (2048), wiresL (2048), wiresR (2048);
-        kv::renderVoice (voice, dryL.data(), dryR.data(), wiresL.data(), wiresR.data(), 2048);
+        voices->render (dryL.data(), dryR.data(), wiresL.data(), wiresR.data(), 2048);
 
         const auto energy = [] (const std::vector<float>& x) {
             double e = 0.0;

@@ -1,0 +1,428 @@
+#include "engine/VoiceBank.h"
+
+#include <xsimd/xsimd.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kv
+{
+namespace
+{
+// The widest vector of the build's baseline instruction set (four lanes of
+// SSE2 on x86-64), so the plug-in loads on any CPU of its architecture.
+using Vector = xsimd::batch<float>;
+using Mask = xsimd::batch_bool<float>;
+constexpr int kWidth = (int) Vector::size;
+static_assert (kNumVoices % kWidth == 0, "the voices fill whole vectors");
+
+bool hasVoice (unsigned mask, int v) noexcept
+{
+    return (mask & (1u << v)) != 0;
+}
+
+// Whether any of the vector's voices starting at `first` is in the mask.
+bool anyInVector (unsigned mask, int first) noexcept
+{
+    return ((mask >> first) & ((1u << kWidth) - 1u)) != 0;
+}
+} // namespace
+
+// Each lane's sine from the C library, as a single voice computes it: the
+// master chain's drive, EQ and shaper multiply any difference here by up to
+// a hundred, so the lanes must not round differently.
+template <>
+Vector sine<Vector> (const Vector& x) noexcept
+{
+    alignas (64) float lanes[Vector::size];
+    x.store_aligned (lanes);
+    for (auto& lane : lanes)
+        lane = std::sin (lane);
+    return Vector::load_aligned (lanes);
+}
+
+VoiceBank::VoiceBank() noexcept
+{
+    reset();
+}
+
+void VoiceBank::reset() noexcept
+{
+    for (int v = 0; v < kNumVoices; ++v)
+    {
+        voices[(std::size_t) v] = Voice {};
+        silence (v);
+        // Harmless values for the lanes of voices that are not playing.
+        frequency.at[v] = 0.0f;
+        detuneRatio.at[v] = 1.0f;
+        shape.at[v] = 0.0f;
+        maxFrequency.at[v] = 0.0f;
+        sampleRate.at[v] = 44100.0f;
+        pitchEnvFactor.at[v] = 0.0f;
+        pitchEnvDepth.at[v] = 0.0f;
+        hitGain.at[v] = panLeft.at[v] = panRight.at[v] = wiresBusGain.at[v] = 0.0f;
+    }
+}
+
+void VoiceBank::setEnvelope (EnvelopeLanes& lanes, int v, const AdEnvelope& envelope) noexcept
+{
+    lanes.value.at[v] = envelope.value;
+    lanes.increment.at[v] = envelope.increment;
+    lanes.decayFactor.at[v] = envelope.decayFactor;
+    lanes.attacking.at[v] = envelope.attacking ? 1.0f : 0.0f;
+}
+
+bool VoiceBank::silent (const EnvelopeLanes& lanes, int v) noexcept
+{
+    return lanes.attacking.at[v] == 0.0f && lanes.value.at[v] <= 0.0f;
+}
+
+// A silent layer is an envelope at rest and a zero gain: its lane goes on
+// computing, and contributes exact zeros.
+void VoiceBank::silence (int v) noexcept
+{
+    for (auto* envelope : { &bodyEnvelope, &wiresEnvelope, &stickEnvelope, &sampleEnvelope })
+        setEnvelope (*envelope, v, AdEnvelope {});
+
+    phase1.at[v] = phase2.at[v] = 0.0f;
+    pitchEnvValue.at[v] = 0.0f; // no sweep, so no exp2 per sample
+    bodyGain.at[v] = wiresLevelGain.at[v] = stickLevelGain.at[v] = sampleLevelGain.at[v] = 0.0f;
+    sampleHighPassOn.at[v] = sampleLowPassOn.at[v] = 0.0f;
+
+    // Filter states at zero, so an idle lane never computes denormals.
+    for (auto* filter : { &wiresHighPass1, &wiresHighPass2, &wiresLowPass1, &wiresLowPass2, &stickLowPass1,
+                          &stickLowPass2 })
+        filter->s.at[v] = 0.0f;
+    for (std::size_t f = 0; f < sampleHighPass.size(); ++f)
+        sampleHighPass[f].s.at[v] = sampleLowPass[f].s.at[v] = 0.0f;
+}
+
+void VoiceBank::deactivate (int v) noexcept
+{
+    voices[(std::size_t) v].active = false;
+    silence (v);
+}
+
+void VoiceBank::trigger (int v, const VoiceParams& params, std::uint64_t hitSeed, double engineSampleRate,
+                         const SampleItem& sampleItem) noexcept
+{
+    auto& voice = voices[(std::size_t) v];
+    voice.params = params;
+    voice.active = true;
+    silence (v);
+
+    // Each layer starts as a single layer would, and its state moves into
+    // the voice's lane.
+    const auto rate = (float) engineSampleRate;
+    if (params.bodyOn)
+    {
+        BodyLayer body;
+        body.start (params, rate);
+        phase1.at[v] = body.phase1;
+        phase2.at[v] = body.phase2;
+        pitchEnvValue.at[v] = body.pitchEnvValue;
+        pitchEnvFactor.at[v] = body.pitchEnvFactor;
+        pitchEnvDepth.at[v] = body.pitchEnvDepth;
+        frequency.at[v] = body.frequency;
+        detuneRatio.at[v] = body.detuneRatio;
+        shape.at[v] = body.shape;
+        maxFrequency.at[v] = body.maxFrequency;
+        sampleRate.at[v] = body.sampleRate;
+        bodyGain.at[v] = body.levelGain;
+        setEnvelope (bodyEnvelope, v, body.envelope);
+    }
+
+    if (params.wiresOn)
+    {
+        WiresLayer wires;
+        wires.start (params, hitSeed, rate);
+        wiresNoise[(std::size_t) v] = wires.noise;
+        const std::pair<OnePoleLanes*, const OnePoleTpt*> filters[] = { { &wiresHighPass1, &wires.highPass1 },
+                                                                        { &wiresHighPass2, &wires.highPass2 },
+                                                                        { &wiresLowPass1, &wires.lowPass1 },
+                                                                        { &wiresLowPass2, &wires.lowPass2 } };
+        for (const auto& [lanes, filter] : filters)
+        {
+            lanes->G.at[v] = filter->G;
+            lanes->s.at[v] = filter->s;
+        }
+        wiresLevelGain.at[v] = wires.levelGain;
+        setEnvelope (wiresEnvelope, v, wires.envelope);
+    }
+
+    if (params.stickOn)
+    {
+        StickLayer stick;
+        stick.start (params, hitSeed, rate);
+        stickNoise[(std::size_t) v] = stick.noise;
+        stickLowPass1.G.at[v] = stick.lowPass1.G;
+        stickLowPass1.s.at[v] = stick.lowPass1.s;
+        stickLowPass2.G.at[v] = stick.lowPass2.G;
+        stickLowPass2.s.at[v] = stick.lowPass2.s;
+        stickLevelGain.at[v] = stick.levelGain;
+        setEnvelope (stickEnvelope, v, stick.envelope);
+    }
+
+    hitGain.at[v] = params.hitGain;
+    panLeft.at[v] = params.panLeft;
+    panRight.at[v] = params.panRight;
+    wiresBusGain.at[v] = params.wiresGain;
+
+    // A disabled item leaves the player stopped.
+    voice.sampleItem = sampleItem;
+    voice.sample.start (sampleItem, sampleItem.enabled ? sampleItem.data : nullptr, engineSampleRate);
+    if (voice.sample.isPlaying())
+    {
+        const auto& player = voice.sample;
+        for (std::size_t f = 0; f < sampleHighPass.size(); ++f)
+        {
+            sampleHighPass[f].G.at[v] = player.highPass[f].G;
+            sampleHighPass[f].s.at[v] = player.highPass[f].s;
+            sampleLowPass[f].G.at[v] = player.lowPass[f].G;
+            sampleLowPass[f].s.at[v] = player.lowPass[f].s;
+        }
+        sampleHighPassOn.at[v] = player.highPassOn ? 1.0f : 0.0f;
+        sampleLowPassOn.at[v] = player.lowPassOn ? 1.0f : 0.0f;
+        setEnvelope (sampleEnvelope, v, player.envelope);
+        sampleLevelGain.at[v] = player.levelGain;
+    }
+}
+
+bool VoiceBank::isFinished (int v) const noexcept
+{
+    const auto& voice = voices[(std::size_t) v];
+    const auto& p = voice.params;
+    return (!p.bodyOn || silent (bodyEnvelope, v)) && (!p.wiresOn || silent (wiresEnvelope, v))
+           && (!p.stickOn || silent (stickEnvelope, v)) && !voice.sample.isPlaying();
+}
+
+int VoiceBank::choose (const std::array<std::int64_t, kNumVoices>& startTimes) const noexcept
+{
+    for (int v = 0; v < kNumVoices; ++v)
+        if (!voices[(std::size_t) v].active || isFinished (v))
+            return v;
+
+    int oldest = 0;
+    for (int v = 1; v < kNumVoices; ++v)
+        if (startTimes[(std::size_t) v] < startTimes[(std::size_t) oldest])
+            oldest = v;
+    return oldest;
+}
+
+bool VoiceBank::render (float* dryL, float* dryR, float* wiresL, float* wiresR, int n) noexcept
+{
+    if (n <= 0)
+        return false;
+
+    bool any = false;
+    unsigned mask = 0;
+    for (int v = 0; v < kNumVoices; ++v)
+    {
+        if (!voices[(std::size_t) v].active)
+            continue;
+        any = true;
+        if (isFinished (v))
+            deactivate (v);
+        else
+            mask |= 1u << v;
+    }
+
+    for (int done = 0; mask != 0 && done < n; done += kTile)
+    {
+        const int length = std::min (kTile, n - done);
+        prepareInputs (mask, length);
+        renderLanes (mask, length);
+
+        // A sample whose envelope has died out is done, as if the player
+        // had stopped at that frame (the frames it read beyond are unused).
+        for (int v = 0; v < kNumVoices; ++v)
+            if (hasVoice (mask, v) && silent (sampleEnvelope, v))
+                voices[(std::size_t) v].sample.playing = false;
+
+        // Into the buses voice after voice, so every sample sums its voices
+        // in the same order as one voice rendered after another.
+        for (int v = 0; v < kNumVoices; ++v)
+        {
+            if (!hasVoice (mask, v))
+                continue;
+            for (int t = 0; t < length; ++t)
+            {
+                const int i = t * kNumVoices + v;
+                dryL[done + t] += dryLeftOut.at[i];
+                dryR[done + t] += dryRightOut.at[i];
+                wiresL[done + t] += wiresLeftOut.at[i];
+                wiresR[done + t] += wiresRightOut.at[i];
+            }
+        }
+    }
+
+    for (int v = 0; v < kNumVoices; ++v)
+        if (hasVoice (mask, v) && isFinished (v))
+            deactivate (v);
+
+    return any;
+}
+
+// The noise of both noise layers and the frames the sample players read,
+// voice by voice: the noise is 64-bit integer arithmetic and each player reads
+// its sample at positions of its own, neither of which suits float lanes. A
+// layer that has died out reads zeros (its envelope holds it at zero anyway).
+void VoiceBank::prepareInputs (unsigned mask, int n) noexcept
+{
+    const auto fill = [n] (TileBuffer& buffer, int v, auto&& next) {
+        for (int t = 0; t < n; ++t)
+            buffer.at[t * kNumVoices + v] = next();
+    };
+    const auto zero = [] { return 0.0f; };
+
+    for (int v = 0; v < kNumVoices; ++v)
+    {
+        auto& voice = voices[(std::size_t) v];
+        const bool playing = hasVoice (mask, v);
+
+        if (playing && voice.params.wiresOn && !silent (wiresEnvelope, v))
+            fill (wiresInput, v, [&noise = wiresNoise[(std::size_t) v]] { return noise.next(); });
+        else
+            fill (wiresInput, v, zero);
+
+        if (playing && voice.params.stickOn && !silent (stickEnvelope, v))
+            fill (stickInput, v, [&noise = stickNoise[(std::size_t) v]] { return noise.next(); });
+        else
+            fill (stickInput, v, zero);
+
+        const bool samplePlays = playing && voice.sampleItem.enabled && voice.sample.data != nullptr
+                                 && voice.sample.data->playable();
+        for (int t = 0; t < n; ++t)
+        {
+            float left = 0.0f, right = 0.0f;
+            const bool read = samplePlays && voice.sample.read (left, right);
+            sampleLeft.at[t * kNumVoices + v] = left;
+            sampleRight.at[t * kNumVoices + v] = right;
+            sampleRead.at[t * kNumVoices + v] = read ? 1.0f : 0.0f;
+        }
+    }
+}
+
+void VoiceBank::renderLanes (unsigned mask, int n) noexcept
+{
+    const auto load = [] (const Lanes& lanes, int first) { return Vector::load_aligned (lanes.at + first); };
+    const auto store = [] (Lanes& lanes, int first, const Vector& x) { x.store_aligned (lanes.at + first); };
+    const auto loadMask = [] (const Lanes& lanes, int first) {
+        return Vector::load_aligned (lanes.at + first) != Vector (0.0f);
+    };
+    const auto storeMask = [] (Lanes& lanes, int first, const Mask& m) {
+        xsimd::select (m, Vector (1.0f), Vector (0.0f)).store_aligned (lanes.at + first);
+    };
+
+    for (int first = 0; first < kNumVoices; first += kWidth)
+    {
+        if (!anyInVector (mask, first))
+            continue;
+
+        // The states of this vector's voices, held locally through the tile.
+        Vector p1 = load (phase1, first), p2 = load (phase2, first), pitchEnv = load (pitchEnvValue, first);
+        const Vector pitchFactor = load (pitchEnvFactor, first), pitchDepth = load (pitchEnvDepth, first),
+                     freq = load (frequency, first), detune = load (detuneRatio, first), waveShape = load (shape, first),
+                     maxFreq = load (maxFrequency, first), rate = load (sampleRate, first),
+                     bodyLevel = load (bodyGain, first);
+        Vector bodyValue = load (bodyEnvelope.value, first);
+        Mask bodyAttacking = loadMask (bodyEnvelope.attacking, first);
+        const Vector bodyIncrement = load (bodyEnvelope.increment, first),
+                     bodyDecay = load (bodyEnvelope.decayFactor, first);
+
+        Vector hp1 = load (wiresHighPass1.s, first), hp2 = load (wiresHighPass2.s, first),
+               lp1 = load (wiresLowPass1.s, first), lp2 = load (wiresLowPass2.s, first);
+        const Vector hp1G = load (wiresHighPass1.G, first), hp2G = load (wiresHighPass2.G, first),
+                     lp1G = load (wiresLowPass1.G, first), lp2G = load (wiresLowPass2.G, first);
+        Vector wiresValue = load (wiresEnvelope.value, first);
+        Mask wiresAttacking = loadMask (wiresEnvelope.attacking, first);
+        const Vector wiresIncrement = load (wiresEnvelope.increment, first),
+                     wiresDecay = load (wiresEnvelope.decayFactor, first), wiresLevel = load (wiresLevelGain, first);
+
+        Vector sp1 = load (stickLowPass1.s, first), sp2 = load (stickLowPass2.s, first);
+        const Vector sp1G = load (stickLowPass1.G, first), sp2G = load (stickLowPass2.G, first);
+        Vector stickValue = load (stickEnvelope.value, first);
+        Mask stickAttacking = loadMask (stickEnvelope.attacking, first);
+        const Vector stickIncrement = load (stickEnvelope.increment, first),
+                     stickDecay = load (stickEnvelope.decayFactor, first), stickLevel = load (stickLevelGain, first);
+
+        std::array<Vector, 4> shp, slp, shpG, slpG;
+        for (std::size_t f = 0; f < shp.size(); ++f)
+        {
+            shp[f] = load (sampleHighPass[f].s, first);
+            slp[f] = load (sampleLowPass[f].s, first);
+            shpG[f] = load (sampleHighPass[f].G, first);
+            slpG[f] = load (sampleLowPass[f].G, first);
+        }
+        const Mask highPassOn = loadMask (sampleHighPassOn, first), lowPassOn = loadMask (sampleLowPassOn, first);
+        Vector sampleValue = load (sampleEnvelope.value, first);
+        Mask sampleAttacking = loadMask (sampleEnvelope.attacking, first);
+        const Vector sampleIncrement = load (sampleEnvelope.increment, first),
+                     sampleDecay = load (sampleEnvelope.decayFactor, first),
+                     sampleLevel = load (sampleLevelGain, first);
+
+        const Vector gain = load (hitGain, first), left = load (panLeft, first), right = load (panRight, first),
+                     wiresBus = load (wiresBusGain, first);
+
+        for (int t = 0; t < n; ++t)
+        {
+            const int i = t * kNumVoices + first;
+
+            const Vector bodyEnv = stepEnvelope (bodyValue, bodyAttacking, bodyIncrement, bodyDecay);
+            const Vector body =
+                bodyOscillators (p1, p2, pitchEnv, pitchFactor, pitchDepth, freq, detune, waveShape, maxFreq, rate)
+                * Vector (0.5f) * bodyEnv * bodyLevel;
+
+            Vector s = Vector::load_aligned (stickInput.at + i);
+            s = onePoleLowPass (sp1, sp1G, s);
+            s = onePoleLowPass (sp2, sp2G, s);
+            const Vector stick = stepEnvelope (stickValue, stickAttacking, stickIncrement, stickDecay) * s * stickLevel;
+
+            Vector w = Vector::load_aligned (wiresInput.at + i);
+            w = w - onePoleLowPass (hp1, hp1G, w);
+            w = w - onePoleLowPass (hp2, hp2G, w);
+            w = onePoleLowPass (lp1, lp1G, w);
+            w = onePoleLowPass (lp2, lp2G, w);
+            const Vector wires = stepEnvelope (wiresValue, wiresAttacking, wiresIncrement, wiresDecay) * w * wiresLevel;
+
+            // The player reads no more frames once it has stopped, and then
+            // its lane gives exact zeros.
+            const Mask read = Vector::load_aligned (sampleRead.at + i) != Vector (0.0f);
+            const Vector xL = applyToneFilters (Vector::load_aligned (sampleLeft.at + i), shp[0], shpG[0], shp[1],
+                                                shpG[1], highPassOn, slp[0], slpG[0], slp[1], slpG[1], lowPassOn);
+            const Vector xR = applyToneFilters (Vector::load_aligned (sampleRight.at + i), shp[2], shpG[2], shp[3],
+                                                shpG[3], highPassOn, slp[2], slpG[2], slp[3], slpG[3], lowPassOn);
+            const Vector sampleEnv = stepEnvelope (sampleValue, sampleAttacking, sampleIncrement, sampleDecay);
+            const Vector sL = xsimd::select (read, sampleEnv * xL * sampleLevel, Vector (0.0f));
+            const Vector sR = xsimd::select (read, sampleEnv * xR * sampleLevel, Vector (0.0f));
+            ((stick + body + sL) * gain * left).store_aligned (dryLeftOut.at + i);
+            ((stick + body + sR) * gain * right).store_aligned (dryRightOut.at + i);
+            (wires * wiresBus * gain * left).store_aligned (wiresLeftOut.at + i);
+            (wires * wiresBus * gain * right).store_aligned (wiresRightOut.at + i);
+        }
+
+        store (phase1, first, p1);
+        store (phase2, first, p2);
+        store (pitchEnvValue, first, pitchEnv);
+        store (bodyEnvelope.value, first, bodyValue);
+        storeMask (bodyEnvelope.attacking, first, bodyAttacking);
+        store (wiresHighPass1.s, first, hp1);
+        store (wiresHighPass2.s, first, hp2);
+        store (wiresLowPass1.s, first, lp1);
+        store (wiresLowPass2.s, first, lp2);
+        store (wiresEnvelope.value, first, wiresValue);
+        storeMask (wiresEnvelope.attacking, first, wiresAttacking);
+        store (stickLowPass1.s, first, sp1);
+        store (stickLowPass2.s, first, sp2);
+        store (stickEnvelope.value, first, stickValue);
+        storeMask (stickEnvelope.attacking, first, stickAttacking);
+        for (std::size_t f = 0; f < shp.size(); ++f)
+        {
+            store (sampleHighPass[f].s, first, shp[f]);
+            store (sampleLowPass[f].s, first, slp[f]);
+        }
+        store (sampleEnvelope.value, first, sampleValue);
+        storeMask (sampleEnvelope.attacking, first, sampleAttacking);
+    }
+}
+} // namespace kv

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "engine/EngineTypes.h"
+#include "engine/Layers.h"
+#include "engine/SampleLayer.h"
+
+namespace kv
+{
+constexpr int kNumVoices = 8;
+
+// What a voice holds besides its layers' running states, which live side by
+// side in the bank's lanes.
+struct Voice
+{
+    VoiceParams params;
+    SampleItem sampleItem;
+    SamplePlayer sample;
+    bool active = false;
+};
+
+// The eight voices. Body, wires and stick of all voices are computed
+// together, one voice per vector lane, with the same formulas and rounding
+// as a single layer (Layers.h), so every lane's output is exactly what that
+// voice alone would produce. The noise and the sample player run voice by
+// voice ahead of the lanes, and the voices are added into the buses in voice
+// order, as one after the other would.
+class VoiceBank
+{
+public:
+    VoiceBank() noexcept;
+
+    // Every voice inactive and silent.
+    void reset() noexcept;
+
+    // Starts voice v from the hit's parameters; a stolen voice restarts at
+    // once, without a fade. Layers that are off stay silent.
+    void trigger (int v, const VoiceParams& params, std::uint64_t hitSeed, double sampleRate,
+                  const SampleItem& sampleItem) noexcept;
+
+    // Every layer the hit switched on has died out and the sample is done.
+    bool isFinished (int v) const noexcept;
+
+    // First free (or finished) voice, else the one that started earliest;
+    // ties go to the lower index.
+    int choose (const std::array<std::int64_t, kNumVoices>& startTimes) const noexcept;
+
+    // Adds n samples of every active voice into the buses; a voice found
+    // finished before or after the span goes inactive. Returns false when no
+    // voice was active, the buses left as they were.
+    bool render (float* dryL, float* dryR, float* wiresL, float* wiresR, int n) noexcept;
+
+    const Voice& voice (int v) const noexcept { return voices[(std::size_t) v]; }
+
+    static constexpr int kTile = 32; // samples computed per pass over the lanes
+
+private:
+    // One value per voice, aligned for vector loads.
+    struct alignas (32) Lanes
+    {
+        float at[kNumVoices] {};
+    };
+
+    struct EnvelopeLanes
+    {
+        Lanes value, increment, decayFactor;
+        Lanes attacking; // 1 while attacking, else 0
+    };
+
+    struct OnePoleLanes
+    {
+        Lanes G, s;
+    };
+
+    // Per-tile inputs and outputs, sample-major: [t * kNumVoices + v].
+    struct alignas (32) TileBuffer
+    {
+        float at[kTile * kNumVoices] {};
+    };
+
+    void setEnvelope (EnvelopeLanes& lanes, int v, const AdEnvelope& envelope) noexcept;
+    void silence (int v) noexcept;
+    void deactivate (int v) noexcept;
+    static bool silent (const EnvelopeLanes& lanes, int v) noexcept;
+    void prepareInputs (unsigned mask, int n) noexcept;
+    void renderLanes (unsigned mask, int n) noexcept;
+
+    std::array<Voice, kNumVoices> voices {};
+
+    // Body.
+    Lanes phase1, phase2, pitchEnvValue, pitchEnvFactor, pitchEnvDepth, frequency, detuneRatio, shape, maxFrequency,
+        sampleRate, bodyGain;
+    EnvelopeLanes bodyEnvelope;
+
+    // Wires and stick.
+    std::array<NoiseStream, kNumVoices> wiresNoise {}, stickNoise {};
+    OnePoleLanes wiresHighPass1, wiresHighPass2, wiresLowPass1, wiresLowPass2;
+    EnvelopeLanes wiresEnvelope;
+    Lanes wiresLevelGain;
+    OnePoleLanes stickLowPass1, stickLowPass2;
+    EnvelopeLanes stickEnvelope;
+    Lanes stickLevelGain;
+
+    // The sample's tone filters ([0] and [1] left, [2] and [3] right), their
+    // switches (1 in use, 0 not), envelope and level; the player itself reads
+    // the frames.
+    std::array<OnePoleLanes, 4> sampleHighPass, sampleLowPass;
+    Lanes sampleHighPassOn, sampleLowPassOn;
+    EnvelopeLanes sampleEnvelope;
+    Lanes sampleLevelGain;
+
+    // How the voice reaches the buses.
+    Lanes hitGain, panLeft, panRight, wiresBusGain;
+
+    TileBuffer wiresInput, stickInput, sampleLeft, sampleRight;
+    TileBuffer sampleRead; // 1 where the player read a frame, else 0
+    TileBuffer dryLeftOut, dryRightOut, wiresLeftOut, wiresRightOut;
+};
+} // namespace kv
