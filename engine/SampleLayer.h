@@ -99,38 +99,66 @@ struct SamplePlayer
     // sample, which stops the player.
     bool read (float& left, float& right) noexcept
     {
-        if (!playing)
+        int frame;
+        float fraction;
+        if (advance (1, &frame, &fraction) == 0)
             return false;
 
-        const int frames = data->numSamples;
-        if (position < 0.0 || position >= frames)
-        {
-            playing = false;
-            return false;
-        }
-
-        const double base = std::floor (position);
-        const int i = (int) base;
-        const float d = (float) (position - base);
-        const int last = frames - 1;
-        const int i0 = std::clamp (i - 1, 0, last);
-        const int i1 = std::clamp (i, 0, last);
-        const int i2 = std::clamp (i + 1, 0, last);
-        const int i3 = std::clamp (i + 2, 0, last);
-
-        const float* l = leftChannel;
-        const float* r = rightChannel;
-        left = catmullRom (l[i0], l[i1], l[i2], l[i3], d);
-        right = catmullRom (r[i0], r[i1], r[i2], r[i3], d);
-
-        position = reverse ? position - rate : position + rate;
+        left = interpolate (leftChannel, frame, fraction);
+        right = interpolate (rightChannel, frame, fraction);
         return true;
     }
 
-    static float catmullRom (float y0, float y1, float y2, float y3, float d) noexcept
+    // The next n play positions as whole frames and fractions, the position
+    // moved on past each. Returns how many there were: fewer than n once the
+    // player stops or the position leaves the sample, which stops the player.
+    int advance (int n, int* frames, float* fractions) noexcept
     {
-        return (((1.5f * y1 - 0.5f * y0 - 1.5f * y2 + 0.5f * y3) * d + (y0 - 2.5f * y1 + 2.0f * y2 - 0.5f * y3)) * d
-                + 0.5f * (y2 - y0))
+        int t = 0;
+        for (; t < n && playing; ++t)
+        {
+            if (position < 0.0 || position >= data->numSamples)
+            {
+                playing = false;
+                break;
+            }
+
+            // Within the sample the position is not negative, so truncation
+            // is its floor.
+            const int frame = (int) position;
+            frames[t] = frame;
+            fractions[t] = (float) (position - (double) frame);
+            position = reverse ? position - rate : position + rate;
+        }
+        return t;
+    }
+
+    // The four frames around a position, repeating the first and last frame
+    // beyond the ends.
+    void taps (const float* channel, int frame, float& y0, float& y1, float& y2, float& y3) const noexcept
+    {
+        const int last = data->numSamples - 1;
+        y0 = channel[std::clamp (frame - 1, 0, last)];
+        y1 = channel[std::clamp (frame, 0, last)];
+        y2 = channel[std::clamp (frame + 1, 0, last)];
+        y3 = channel[std::clamp (frame + 2, 0, last)];
+    }
+
+    float interpolate (const float* channel, int frame, float fraction) const noexcept
+    {
+        float y0, y1, y2, y3;
+        taps (channel, frame, y0, y1, y2, y3);
+        return catmullRom (y0, y1, y2, y3, fraction);
+    }
+
+    // Cubic through the four taps; also for vectors of positions.
+    template <typename T>
+    static T catmullRom (const T& y0, const T& y1, const T& y2, const T& y3, const T& d) noexcept
+    {
+        return (((T (1.5f) * y1 - T (0.5f) * y0 - T (1.5f) * y2 + T (0.5f) * y3) * d
+                 + (y0 - T (2.5f) * y1 + T (2.0f) * y2 - T (0.5f) * y3))
+                    * d
+                + T (0.5f) * (y2 - y0))
                    * d
                + y1;
     }

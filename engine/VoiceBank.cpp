@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace kv
 {
@@ -37,7 +38,8 @@ Vector sine<Vector> (const Vector& x) noexcept
     alignas (64) float lanes[Vector::size];
     x.store_aligned (lanes);
     for (auto& lane : lanes)
-        lane = std::sin (lane);
+        if (lane != 0.0f) // sin(±0) is ±0: a resting lane costs no call
+            lane = std::sin (lane);
     return Vector::load_aligned (lanes);
 }
 
@@ -53,7 +55,6 @@ void VoiceBank::reset() noexcept
         voices[(std::size_t) v] = Voice {};
         silence (v);
         // Harmless values for the lanes of voices that are not playing.
-        frequency.at[v] = 0.0f;
         detuneRatio.at[v] = 1.0f;
         shape.at[v] = 0.0f;
         maxFrequency.at[v] = 0.0f;
@@ -84,8 +85,11 @@ void VoiceBank::silence (int v) noexcept
     for (auto* envelope : { &bodyEnvelope, &wiresEnvelope, &stickEnvelope, &sampleEnvelope })
         setEnvelope (*envelope, v, AdEnvelope {});
 
+    // Phases that stay at 0 and no sweep: a resting lane's oscillators need
+    // neither sin nor exp2.
     phase1.at[v] = phase2.at[v] = 0.0f;
-    pitchEnvValue.at[v] = 0.0f; // no sweep, so no exp2 per sample
+    frequency.at[v] = 0.0f;
+    pitchEnvValue.at[v] = 0.0f;
     bodyGain.at[v] = wiresLevelGain.at[v] = stickLevelGain.at[v] = sampleLevelGain.at[v] = 0.0f;
     sampleHighPassOn.at[v] = sampleLowPassOn.at[v] = 0.0f;
 
@@ -269,37 +273,94 @@ bool VoiceBank::render (float* dryL, float* dryR, float* wiresL, float* wiresR, 
 // layer that has died out reads zeros (its envelope holds it at zero anyway).
 void VoiceBank::prepareInputs (unsigned mask, int n) noexcept
 {
-    const auto fill = [n] (TileBuffer& buffer, int v, auto&& next) {
-        for (int t = 0; t < n; ++t)
-            buffer.at[t * kNumVoices + v] = next();
+    // Zeros once, and again only after the lane held something else.
+    const auto clear = [] (std::initializer_list<TileBuffer*> buffers, unsigned& clearMask, int v) {
+        if (hasVoice (clearMask, v))
+            return;
+        for (auto* buffer : buffers)
+            for (int t = 0; t < kTile; ++t)
+                buffer->at[t * kNumVoices + v] = 0.0f;
+        clearMask |= 1u << v;
     };
-    const auto zero = [] { return 0.0f; };
+    const auto fillNoise = [n] (TileBuffer& buffer, unsigned& clearMask, int v, NoiseStream& noise) {
+        for (int t = 0; t < n; ++t)
+            buffer.at[t * kNumVoices + v] = noise.next();
+        clearMask &= ~(1u << v);
+    };
 
+    sampleReadMask = 0;
     for (int v = 0; v < kNumVoices; ++v)
     {
         auto& voice = voices[(std::size_t) v];
         const bool playing = hasVoice (mask, v);
 
         if (playing && voice.params.wiresOn && !silent (wiresEnvelope, v))
-            fill (wiresInput, v, [&noise = wiresNoise[(std::size_t) v]] { return noise.next(); });
+            fillNoise (wiresInput, wiresInputClear, v, wiresNoise[(std::size_t) v]);
         else
-            fill (wiresInput, v, zero);
+            clear ({ &wiresInput }, wiresInputClear, v);
 
         if (playing && voice.params.stickOn && !silent (stickEnvelope, v))
-            fill (stickInput, v, [&noise = stickNoise[(std::size_t) v]] { return noise.next(); });
+            fillNoise (stickInput, stickInputClear, v, stickNoise[(std::size_t) v]);
         else
-            fill (stickInput, v, zero);
+            clear ({ &stickInput }, stickInputClear, v);
 
         const bool samplePlays = playing && voice.sampleItem.enabled && voice.sample.data != nullptr
                                  && voice.sample.data->playable();
-        for (int t = 0; t < n; ++t)
+        if (samplePlays)
+            readSample (voice.sample, v, n);
+        if (!hasVoice (sampleReadMask, v))
+            clear ({ &sampleLeft, &sampleRight, &sampleRead }, sampleInputClear, v);
+    }
+}
+
+// The player's frames for the tile: positions one after another, then the
+// cubic for several positions at a time, the same arithmetic per position.
+void VoiceBank::readSample (SamplePlayer& player, int v, int n) noexcept
+{
+    alignas (32) int frames[kTile];
+    alignas (32) float fractions[kTile];
+    const int count = player.advance (n, frames, fractions);
+    if (count == 0)
+        return;
+
+    // Taps for whole vectors; the positions past the count read zeros.
+    const int padded = (count + kWidth - 1) / kWidth * kWidth;
+    alignas (32) float left[4][kTile], right[4][kTile];
+    for (int t = 0; t < padded; ++t)
+    {
+        if (t < count)
         {
-            float left = 0.0f, right = 0.0f;
-            const bool read = samplePlays && voice.sample.read (left, right);
-            sampleLeft.at[t * kNumVoices + v] = left;
-            sampleRight.at[t * kNumVoices + v] = right;
-            sampleRead.at[t * kNumVoices + v] = read ? 1.0f : 0.0f;
+            player.taps (player.leftChannel, frames[t], left[0][t], left[1][t], left[2][t], left[3][t]);
+            player.taps (player.rightChannel, frames[t], right[0][t], right[1][t], right[2][t], right[3][t]);
         }
+        else
+        {
+            fractions[t] = 0.0f;
+            for (int k = 0; k < 4; ++k)
+                left[k][t] = right[k][t] = 0.0f;
+        }
+    }
+
+    alignas (32) float outLeft[kTile], outRight[kTile];
+    for (int t = 0; t < padded; t += kWidth)
+    {
+        const auto d = Vector::load_aligned (fractions + t);
+        SamplePlayer::catmullRom (Vector::load_aligned (left[0] + t), Vector::load_aligned (left[1] + t),
+                                  Vector::load_aligned (left[2] + t), Vector::load_aligned (left[3] + t), d)
+            .store_aligned (outLeft + t);
+        SamplePlayer::catmullRom (Vector::load_aligned (right[0] + t), Vector::load_aligned (right[1] + t),
+                                  Vector::load_aligned (right[2] + t), Vector::load_aligned (right[3] + t), d)
+            .store_aligned (outRight + t);
+    }
+
+    sampleReadMask |= 1u << v;
+    sampleInputClear &= ~(1u << v);
+    for (int t = 0; t < n; ++t)
+    {
+        const bool read = t < count;
+        sampleLeft.at[t * kNumVoices + v] = read ? outLeft[t] : 0.0f;
+        sampleRight.at[t * kNumVoices + v] = read ? outRight[t] : 0.0f;
+        sampleRead.at[t * kNumVoices + v] = read ? 1.0f : 0.0f;
     }
 }
 
@@ -364,37 +425,66 @@ void VoiceBank::renderLanes (unsigned mask, int n) noexcept
         const Vector gain = load (hitGain, first), left = load (panLeft, first), right = load (panRight, first),
                      wiresBus = load (wiresBusGain, first);
 
+        // A layer whose envelope rests in every lane gives zeros to the end
+        // of the tile and, silent, never sounds again: its lanes are not
+        // computed (their zeros add nothing to the buses), and neither are the
+        // sample's where no player read a frame.
+        const auto sounds = [] (const Vector& value, const Mask& attacking) {
+            return xsimd::any (attacking || value > Vector (0.0f));
+        };
+        const bool bodySounds = sounds (bodyValue, bodyAttacking);
+        const bool wiresSounds = sounds (wiresValue, wiresAttacking);
+        const bool stickSounds = sounds (stickValue, stickAttacking);
+        const bool sampleSounds = anyInVector (sampleReadMask, first);
+
         for (int t = 0; t < n; ++t)
         {
             const int i = t * kNumVoices + first;
 
-            const Vector bodyEnv = stepEnvelope (bodyValue, bodyAttacking, bodyIncrement, bodyDecay);
-            const Vector body =
-                bodyOscillators (p1, p2, pitchEnv, pitchFactor, pitchDepth, freq, detune, waveShape, maxFreq, rate)
-                * Vector (0.5f) * bodyEnv * bodyLevel;
+            Vector body (0.0f);
+            if (bodySounds)
+            {
+                const Vector bodyEnv = stepEnvelope (bodyValue, bodyAttacking, bodyIncrement, bodyDecay);
+                body = bodyOscillators (p1, p2, pitchEnv, pitchFactor, pitchDepth, freq, detune, waveShape, maxFreq,
+                                        rate)
+                       * Vector (0.5f) * bodyEnv * bodyLevel;
+            }
 
-            Vector s = Vector::load_aligned (stickInput.at + i);
-            s = onePoleLowPass (sp1, sp1G, s);
-            s = onePoleLowPass (sp2, sp2G, s);
-            const Vector stick = stepEnvelope (stickValue, stickAttacking, stickIncrement, stickDecay) * s * stickLevel;
+            Vector stick (0.0f);
+            if (stickSounds)
+            {
+                Vector x = Vector::load_aligned (stickInput.at + i);
+                x = onePoleLowPass (sp1, sp1G, x);
+                x = onePoleLowPass (sp2, sp2G, x);
+                stick = stepEnvelope (stickValue, stickAttacking, stickIncrement, stickDecay) * x * stickLevel;
+            }
 
-            Vector w = Vector::load_aligned (wiresInput.at + i);
-            w = w - onePoleLowPass (hp1, hp1G, w);
-            w = w - onePoleLowPass (hp2, hp2G, w);
-            w = onePoleLowPass (lp1, lp1G, w);
-            w = onePoleLowPass (lp2, lp2G, w);
-            const Vector wires = stepEnvelope (wiresValue, wiresAttacking, wiresIncrement, wiresDecay) * w * wiresLevel;
+            Vector wires (0.0f);
+            if (wiresSounds)
+            {
+                Vector x = Vector::load_aligned (wiresInput.at + i);
+                x = x - onePoleLowPass (hp1, hp1G, x);
+                x = x - onePoleLowPass (hp2, hp2G, x);
+                x = onePoleLowPass (lp1, lp1G, x);
+                x = onePoleLowPass (lp2, lp2G, x);
+                wires = stepEnvelope (wiresValue, wiresAttacking, wiresIncrement, wiresDecay) * x * wiresLevel;
+            }
 
             // The player reads no more frames once it has stopped, and then
             // its lane gives exact zeros.
-            const Mask read = Vector::load_aligned (sampleRead.at + i) != Vector (0.0f);
-            const Vector xL = applyToneFilters (Vector::load_aligned (sampleLeft.at + i), shp[0], shpG[0], shp[1],
-                                                shpG[1], highPassOn, slp[0], slpG[0], slp[1], slpG[1], lowPassOn);
-            const Vector xR = applyToneFilters (Vector::load_aligned (sampleRight.at + i), shp[2], shpG[2], shp[3],
-                                                shpG[3], highPassOn, slp[2], slpG[2], slp[3], slpG[3], lowPassOn);
-            const Vector sampleEnv = stepEnvelope (sampleValue, sampleAttacking, sampleIncrement, sampleDecay);
-            const Vector sL = xsimd::select (read, sampleEnv * xL * sampleLevel, Vector (0.0f));
-            const Vector sR = xsimd::select (read, sampleEnv * xR * sampleLevel, Vector (0.0f));
+            Vector sL (0.0f), sR (0.0f);
+            if (sampleSounds)
+            {
+                const Mask read = Vector::load_aligned (sampleRead.at + i) != Vector (0.0f);
+                const Vector xL = applyToneFilters (Vector::load_aligned (sampleLeft.at + i), shp[0], shpG[0], shp[1],
+                                                    shpG[1], highPassOn, slp[0], slpG[0], slp[1], slpG[1], lowPassOn);
+                const Vector xR = applyToneFilters (Vector::load_aligned (sampleRight.at + i), shp[2], shpG[2],
+                                                    shp[3], shpG[3], highPassOn, slp[2], slpG[2], slp[3], slpG[3],
+                                                    lowPassOn);
+                const Vector sampleEnv = stepEnvelope (sampleValue, sampleAttacking, sampleIncrement, sampleDecay);
+                sL = xsimd::select (read, sampleEnv * xL * sampleLevel, Vector (0.0f));
+                sR = xsimd::select (read, sampleEnv * xR * sampleLevel, Vector (0.0f));
+            }
             ((stick + body + sL) * gain * left).store_aligned (dryLeftOut.at + i);
             ((stick + body + sR) * gain * right).store_aligned (dryRightOut.at + i);
             (wires * wiresBus * gain * left).store_aligned (wiresLeftOut.at + i);

@@ -85,6 +85,7 @@ private:
     void deactivate (int v) noexcept;
     static bool silent (const EnvelopeLanes& lanes, int v) noexcept;
     void prepareInputs (unsigned mask, int n) noexcept;
+    void readSample (SamplePlayer& player, int v, int n) noexcept;
     void renderLanes (unsigned mask, int n) noexcept;
 
     std::array<Voice, kNumVoices> voices {};
@@ -116,6 +117,12 @@ private:
 
     TileBuffer wiresInput, stickInput, sampleLeft, sampleRight;
     TileBuffer sampleRead; // 1 where the player read a frame, else 0
+
+    // Voices whose inputs in the tile buffers are all zeros already (so
+    // resting voices cost no stores), and voices whose player read frames in
+    // the current tile.
+    unsigned wiresInputClear = 0, stickInputClear = 0, sampleInputClear = 0;
+    unsigned sampleReadMask = 0;
     TileBuffer dryLeftOut, dryRightOut, wiresLeftOut, wiresRightOut;
 };
 } // namespace kv
