@@ -73,6 +73,12 @@ void VoiceBank::setEnvelope (EnvelopeLanes& lanes, int v, const AdEnvelope& enve
     lanes.attacking.at[v] = envelope.attacking ? 1.0f : 0.0f;
 }
 
+void VoiceBank::setFilter (OnePoleLanes& lanes, int v, const OnePoleTpt& filter) noexcept
+{
+    lanes.G.at[v] = filter.G;
+    lanes.s.at[v] = filter.s;
+}
+
 bool VoiceBank::silent (const EnvelopeLanes& lanes, int v) noexcept
 {
     return lanes.attacking.at[v] == 0.0f && lanes.value.at[v] <= 0.0f;
@@ -141,15 +147,10 @@ void VoiceBank::trigger (int v, const VoiceParams& params, std::uint64_t hitSeed
         WiresLayer wires;
         wires.start (params, hitSeed, rate);
         wiresNoise[(std::size_t) v] = wires.noise;
-        const std::pair<OnePoleLanes*, const OnePoleTpt*> filters[] = { { &wiresHighPass1, &wires.highPass1 },
-                                                                        { &wiresHighPass2, &wires.highPass2 },
-                                                                        { &wiresLowPass1, &wires.lowPass1 },
-                                                                        { &wiresLowPass2, &wires.lowPass2 } };
-        for (const auto& [lanes, filter] : filters)
-        {
-            lanes->G.at[v] = filter->G;
-            lanes->s.at[v] = filter->s;
-        }
+        setFilter (wiresHighPass1, v, wires.highPass1);
+        setFilter (wiresHighPass2, v, wires.highPass2);
+        setFilter (wiresLowPass1, v, wires.lowPass1);
+        setFilter (wiresLowPass2, v, wires.lowPass2);
         wiresLevelGain.at[v] = wires.levelGain;
         setEnvelope (wiresEnvelope, v, wires.envelope);
     }
@@ -159,10 +160,8 @@ void VoiceBank::trigger (int v, const VoiceParams& params, std::uint64_t hitSeed
         StickLayer stick;
         stick.start (params, hitSeed, rate);
         stickNoise[(std::size_t) v] = stick.noise;
-        stickLowPass1.G.at[v] = stick.lowPass1.G;
-        stickLowPass1.s.at[v] = stick.lowPass1.s;
-        stickLowPass2.G.at[v] = stick.lowPass2.G;
-        stickLowPass2.s.at[v] = stick.lowPass2.s;
+        setFilter (stickLowPass1, v, stick.lowPass1);
+        setFilter (stickLowPass2, v, stick.lowPass2);
         stickLevelGain.at[v] = stick.levelGain;
         setEnvelope (stickEnvelope, v, stick.envelope);
     }
@@ -180,10 +179,8 @@ void VoiceBank::trigger (int v, const VoiceParams& params, std::uint64_t hitSeed
         const auto& player = voice.sample;
         for (std::size_t f = 0; f < sampleHighPass.size(); ++f)
         {
-            sampleHighPass[f].G.at[v] = player.highPass[f].G;
-            sampleHighPass[f].s.at[v] = player.highPass[f].s;
-            sampleLowPass[f].G.at[v] = player.lowPass[f].G;
-            sampleLowPass[f].s.at[v] = player.lowPass[f].s;
+            setFilter (sampleHighPass[f], v, player.highPass[f]);
+            setFilter (sampleLowPass[f], v, player.lowPass[f]);
         }
         sampleHighPassOn.at[v] = player.highPassOn ? 1.0f : 0.0f;
         sampleLowPassOn.at[v] = player.lowPassOn ? 1.0f : 0.0f;

@@ -80,7 +80,8 @@ private:
         float at[kTile * kNumVoices] {};
     };
 
-    void setEnvelope (EnvelopeLanes& lanes, int v, const AdEnvelope& envelope) noexcept;
+    static void setEnvelope (EnvelopeLanes& lanes, int v, const AdEnvelope& envelope) noexcept;
+    static void setFilter (OnePoleLanes& lanes, int v, const OnePoleTpt& filter) noexcept;
     void silence (int v) noexcept;
     void deactivate (int v) noexcept;
     static bool silent (const EnvelopeLanes& lanes, int v) noexcept;
