@@ -67,12 +67,17 @@ inline T onePoleLowPass (T& state, const T& G, const T& x) noexcept
     return y;
 }
 
-// Frequency ratio of the body's pitch sweep, 2^sweep. Once the sweep has died
-// away (or there is none) the exponent is 0 and the ratio exactly 1, so exp2
-// is skipped without changing a bit.
+// Below this size an exponent's 2^x lies within a quarter of a unit in the
+// last place of 1 (|x| ln 2 < 2^-26), so single-precision exp2 returns exactly
+// 1 for it.
+constexpr float kNegligibleExponent = 1.0e-8f;
+
+// Frequency ratio of the body's pitch sweep, 2^sweep. Once the sweep has
+// died away far enough (or there is none) the ratio is exactly 1, so exp2 is
+// skipped without changing a bit.
 inline float sweepRatio (float sweep) noexcept
 {
-    return sweep != 0.0f ? std::exp2 (sweep) : 1.0f;
+    return std::fabs (sweep) >= kNegligibleExponent ? std::exp2 (sweep) : 1.0f;
 }
 
 // The same lane by lane: exp2 stays the C library's, so the oscillators'

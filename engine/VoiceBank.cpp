@@ -27,6 +27,35 @@ bool anyInVector (unsigned mask, int first) noexcept
 {
     return ((mask >> first) & ((1u << kWidth) - 1u)) != 0;
 }
+// The four taps around each of a vector's positions, all inside the
+// channel: each position's four frames in one load, then turned so that
+// each vector holds one tap of every position.
+std::array<Vector, 4> tapsInside (const float* channel, const int* frames) noexcept
+{
+    if constexpr (kWidth == 4)
+    {
+        std::array<Vector, 4> rows;
+        for (std::size_t k = 0; k < 4; ++k)
+            rows[k] = Vector::load_unaligned (channel + frames[k] - 1);
+
+        using Pairs = xsimd::batch<double>;
+        const auto pairs = [] (const Vector& x) { return xsimd::bitwise_cast<Pairs> (x); };
+        const auto floats = [] (const Pairs& x) { return xsimd::bitwise_cast<Vector> (x); };
+        const auto t0 = pairs (xsimd::zip_lo (rows[0], rows[1])), t1 = pairs (xsimd::zip_hi (rows[0], rows[1]));
+        const auto t2 = pairs (xsimd::zip_lo (rows[2], rows[3])), t3 = pairs (xsimd::zip_hi (rows[2], rows[3]));
+        return { floats (xsimd::zip_lo (t0, t2)), floats (xsimd::zip_hi (t0, t2)), floats (xsimd::zip_lo (t1, t3)),
+                 floats (xsimd::zip_hi (t1, t3)) };
+    }
+    else
+    {
+        alignas (64) float taps[4][kWidth];
+        for (int k = 0; k < kWidth; ++k)
+            for (int j = 0; j < 4; ++j)
+                taps[j][k] = channel[frames[k] - 1 + j];
+        return { Vector::load_aligned (taps[0]), Vector::load_aligned (taps[1]), Vector::load_aligned (taps[2]),
+                 Vector::load_aligned (taps[3]) };
+    }
+}
 } // namespace
 
 // Each lane's sine from the C library, as a single voice computes it: the
@@ -91,11 +120,7 @@ void VoiceBank::silence (int v) noexcept
     for (auto* envelope : { &bodyEnvelope, &wiresEnvelope, &stickEnvelope, &sampleEnvelope })
         setEnvelope (*envelope, v, AdEnvelope {});
 
-    // Phases that stay at 0 and no sweep: a resting lane's oscillators need
-    // neither sin nor exp2.
-    phase1.at[v] = phase2.at[v] = 0.0f;
-    frequency.at[v] = 0.0f;
-    pitchEnvValue.at[v] = 0.0f;
+    restBody (v);
     bodyGain.at[v] = wiresLevelGain.at[v] = stickLevelGain.at[v] = sampleLevelGain.at[v] = 0.0f;
     sampleHighPassOn.at[v] = sampleLowPassOn.at[v] = 0.0f;
 
@@ -105,6 +130,15 @@ void VoiceBank::silence (int v) noexcept
         filter->s.at[v] = 0.0f;
     for (std::size_t f = 0; f < sampleHighPass.size(); ++f)
         sampleHighPass[f].s.at[v] = sampleLowPass[f].s.at[v] = 0.0f;
+}
+
+// Phases that stay at 0 and no sweep: a resting lane's oscillators need
+// neither sin nor exp2.
+void VoiceBank::restBody (int v) noexcept
+{
+    phase1.at[v] = phase2.at[v] = 0.0f;
+    frequency.at[v] = 0.0f;
+    pitchEnvValue.at[v] = 0.0f;
 }
 
 void VoiceBank::deactivate (int v) noexcept
@@ -231,6 +265,13 @@ bool VoiceBank::render (float* dryL, float* dryR, float* wiresL, float* wiresR, 
     for (int done = 0; mask != 0 && done < n; done += kTile)
     {
         const int length = std::min (kTile, n - done);
+
+        // A body that has died out never sounds again in this hit: its
+        // oscillators rest, so its lane costs no sin or exp2 while the
+        // voice's other layers play on.
+        for (int v = 0; v < kNumVoices; ++v)
+            if (hasVoice (mask, v) && silent (bodyEnvelope, v))
+                restBody (v);
         prepareInputs (mask, length);
         renderLanes (mask, length);
 
@@ -320,34 +361,58 @@ void VoiceBank::readSample (SamplePlayer& player, int v, int n) noexcept
     if (count == 0)
         return;
 
-    // Taps for whole vectors; the positions past the count read zeros.
+    // Whole vectors of positions; those past the count read zeros.
     const int padded = (count + kWidth - 1) / kWidth * kWidth;
-    alignas (32) float left[4][kTile], right[4][kTile];
-    for (int t = 0; t < padded; ++t)
+    for (int t = count; t < padded; ++t)
     {
-        if (t < count)
-        {
-            player.taps (player.leftChannel, frames[t], left[0][t], left[1][t], left[2][t], left[3][t]);
-            player.taps (player.rightChannel, frames[t], right[0][t], right[1][t], right[2][t], right[3][t]);
-        }
-        else
-        {
-            fractions[t] = 0.0f;
-            for (int k = 0; k < 4; ++k)
-                left[k][t] = right[k][t] = 0.0f;
-        }
+        frames[t] = 0;
+        fractions[t] = 0.0f;
     }
 
     alignas (32) float outLeft[kTile], outRight[kTile];
+    const int last = player.data->numSamples - 1;
     for (int t = 0; t < padded; t += kWidth)
     {
         const auto d = Vector::load_aligned (fractions + t);
-        SamplePlayer::catmullRom (Vector::load_aligned (left[0] + t), Vector::load_aligned (left[1] + t),
-                                  Vector::load_aligned (left[2] + t), Vector::load_aligned (left[3] + t), d)
-            .store_aligned (outLeft + t);
-        SamplePlayer::catmullRom (Vector::load_aligned (right[0] + t), Vector::load_aligned (right[1] + t),
-                                  Vector::load_aligned (right[2] + t), Vector::load_aligned (right[3] + t), d)
-            .store_aligned (outRight + t);
+        const auto interior = [&] {
+            for (int k = 0; k < kWidth; ++k)
+                if (t + k >= count || frames[t + k] < 1 || frames[t + k] + 2 > last)
+                    return false;
+            return true;
+        };
+
+        std::array<Vector, 4> left, right;
+        if (interior())
+        {
+            left = tapsInside (player.leftChannel, frames + t);
+            right = tapsInside (player.rightChannel, frames + t);
+        }
+        else
+        {
+            // Near either end (or past the count), one position at a time.
+            alignas (32) float l[4][kWidth], r[4][kWidth];
+            for (int k = 0; k < kWidth; ++k)
+            {
+                if (t + k < count)
+                {
+                    player.taps (player.leftChannel, frames[t + k], l[0][k], l[1][k], l[2][k], l[3][k]);
+                    player.taps (player.rightChannel, frames[t + k], r[0][k], r[1][k], r[2][k], r[3][k]);
+                }
+                else
+                {
+                    for (int j = 0; j < 4; ++j)
+                        l[j][k] = r[j][k] = 0.0f;
+                }
+            }
+            for (std::size_t j = 0; j < 4; ++j)
+            {
+                left[j] = Vector::load_aligned (l[j]);
+                right[j] = Vector::load_aligned (r[j]);
+            }
+        }
+
+        SamplePlayer::catmullRom (left[0], left[1], left[2], left[3], d).store_aligned (outLeft + t);
+        SamplePlayer::catmullRom (right[0], right[1], right[2], right[3], d).store_aligned (outRight + t);
     }
 
     sampleReadMask |= 1u << v;

@@ -83,6 +83,7 @@ private:
     static void setEnvelope (EnvelopeLanes& lanes, int v, const AdEnvelope& envelope) noexcept;
     static void setFilter (OnePoleLanes& lanes, int v, const OnePoleTpt& filter) noexcept;
     void silence (int v) noexcept;
+    void restBody (int v) noexcept;
     void deactivate (int v) noexcept;
     static bool silent (const EnvelopeLanes& lanes, int v) noexcept;
     void prepareInputs (unsigned mask, int n) noexcept;

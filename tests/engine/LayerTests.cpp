@@ -527,6 +527,25 @@ TEST (BodyLayer, LevelGainAndSilence)
     EXPECT_EQ (body.phase1, 0.0f); // restarted
 }
 
+// The sweep skips exp2 for exponents below the negligible size: the C
+// library must give exactly 1 there, or the skip would move the pitch. Every
+// float of the binade just under the bound is checked, both signs, then one
+// value per binade on down to the smallest.
+TEST (BodyLayer, NegligibleSweepExponentsGiveExactlyOne)
+{
+    const float below = std::nextafter (kv::kNegligibleExponent, 0.0f);
+    int mismatches = 0;
+    for (float x = below; x > below * 0.5f; x = std::nextafter (x, 0.0f))
+        mismatches += (std::exp2 (x) != 1.0f) + (std::exp2 (-x) != 1.0f);
+    for (float x = below; x > 0.0f; x *= 0.5f)
+        mismatches += (std::exp2 (x) != 1.0f) + (std::exp2 (-x) != 1.0f);
+    EXPECT_EQ (mismatches, 0);
+
+    EXPECT_EQ (kv::sweepRatio (below), 1.0f);
+    EXPECT_EQ (kv::sweepRatio (-below), 1.0f);
+    EXPECT_EQ (kv::sweepRatio (kv::kNegligibleExponent), std::exp2 (kv::kNegligibleExponent));
+}
+
 // ---------------------------------------------------------------------------
 // Wires and stick
 
