@@ -85,7 +85,7 @@ inline float sweepRatio (float sweep) noexcept
 template <typename Vector>
 inline Vector sweepRatio (const Vector& sweep) noexcept
 {
-    alignas (64) float lanes[Vector::size];
+    alignas (alignof (Vector)) float lanes[Vector::size];
     sweep.store_aligned (lanes);
     for (auto& x : lanes)
         x = sweepRatio (x);

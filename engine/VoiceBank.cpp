@@ -62,9 +62,9 @@ std::array<Vector, 4> tapsInside (const float* channel, const int* frames) noexc
 // master chain's drive, EQ and shaper multiply any difference here by up to
 // a hundred, so the lanes must not round differently.
 template <>
-Vector sine<Vector> (const Vector& x) noexcept
+inline Vector sine<Vector> (const Vector& x) noexcept
 {
-    alignas (64) float lanes[Vector::size];
+    alignas (alignof (Vector)) float lanes[Vector::size];
     x.store_aligned (lanes);
     for (auto& lane : lanes)
         if (lane != 0.0f) // sin(±0) is ±0: a resting lane costs no call
