@@ -27,6 +27,7 @@ bool anyInVector (unsigned mask, int first) noexcept
 {
     return ((mask >> first) & ((1u << kWidth) - 1u)) != 0;
 }
+
 // The four taps around each of a vector's positions, all inside the
 // channel: each position's four frames in one load, then turned so that
 // each vector holds one tap of every position.
