@@ -31,8 +31,8 @@ SampleItem makeSampleItem (const VoiceParams& params, const SampleData* data) no
 // of voices alike (see Layers.h).
 template <typename T, typename Mask>
 inline T applyToneFilters (const T& x, T& highPass1, const T& highPass1G, T& highPass2, const T& highPass2G,
-                     const Mask& highPassOn, T& lowPass1, const T& lowPass1G, T& lowPass2, const T& lowPass2G,
-                     const Mask& lowPassOn) noexcept
+                           const Mask& highPassOn, T& lowPass1, const T& lowPass1G, T& lowPass2, const T& lowPass2G,
+                           const Mask& lowPassOn) noexcept
 {
     T y = x;
     if (anyOf (highPassOn))
@@ -81,10 +81,10 @@ struct SamplePlayer
         if (!read (sl, sr))
             return;
 
-        sl = applyToneFilters (sl, highPass[0].s, highPass[0].G, highPass[1].s, highPass[1].G, highPassOn,
-                               lowPass[0].s, lowPass[0].G, lowPass[1].s, lowPass[1].G, lowPassOn);
-        sr = applyToneFilters (sr, highPass[2].s, highPass[2].G, highPass[3].s, highPass[3].G, highPassOn,
-                               lowPass[2].s, lowPass[2].G, lowPass[3].s, lowPass[3].G, lowPassOn);
+        sl = applyToneFilters (sl, highPass[0].s, highPass[0].G, highPass[1].s, highPass[1].G, highPassOn, lowPass[0].s,
+                               lowPass[0].G, lowPass[1].s, lowPass[1].G, lowPassOn);
+        sr = applyToneFilters (sr, highPass[2].s, highPass[2].G, highPass[3].s, highPass[3].G, highPassOn, lowPass[2].s,
+                               lowPass[2].G, lowPass[3].s, lowPass[3].G, lowPassOn);
 
         const float e = envelope.step();
         left = e * sl * levelGain;

@@ -126,8 +126,8 @@ void VoiceBank::silence (int v) noexcept
     sampleHighPassOn.at[v] = sampleLowPassOn.at[v] = 0.0f;
 
     // Filter states at zero, so an idle lane never computes denormals.
-    for (auto* filter : { &wiresHighPass1, &wiresHighPass2, &wiresLowPass1, &wiresLowPass2, &stickLowPass1,
-                          &stickLowPass2 })
+    for (auto* filter :
+         { &wiresHighPass1, &wiresHighPass2, &wiresLowPass1, &wiresLowPass2, &stickLowPass1, &stickLowPass2 })
         filter->s.at[v] = 0.0f;
     for (std::size_t f = 0; f < sampleHighPass.size(); ++f)
         sampleHighPass[f].s.at[v] = sampleLowPass[f].s.at[v] = 0.0f;
@@ -343,8 +343,8 @@ void VoiceBank::prepareInputs (unsigned mask, int n) noexcept
         else
             clear ({ &stickInput }, stickInputClear, v);
 
-        const bool samplePlays = playing && voice.sampleItem.enabled && voice.sample.data != nullptr
-                                 && voice.sample.data->playable();
+        const bool samplePlays =
+            playing && voice.sampleItem.enabled && voice.sample.data != nullptr && voice.sample.data->playable();
         if (samplePlays)
             readSample (voice.sample, v, n);
         if (!hasVoice (sampleReadMask, v))
@@ -446,9 +446,9 @@ void VoiceBank::renderLanes (unsigned mask, int n) noexcept
         // The states of this vector's voices, held locally through the tile.
         Vector p1 = load (phase1, first), p2 = load (phase2, first), pitchEnv = load (pitchEnvValue, first);
         const Vector pitchFactor = load (pitchEnvFactor, first), pitchDepth = load (pitchEnvDepth, first),
-                     freq = load (frequency, first), detune = load (detuneRatio, first), waveShape = load (shape, first),
-                     maxFreq = load (maxFrequency, first), rate = load (sampleRate, first),
-                     bodyLevel = load (bodyGain, first);
+                     freq = load (frequency, first), detune = load (detuneRatio, first),
+                     waveShape = load (shape, first), maxFreq = load (maxFrequency, first),
+                     rate = load (sampleRate, first), bodyLevel = load (bodyGain, first);
         Vector bodyValue = load (bodyEnvelope.value, first);
         Mask bodyAttacking = loadMask (bodyEnvelope.attacking, first);
         const Vector bodyIncrement = load (bodyEnvelope.increment, first),
@@ -508,9 +508,9 @@ void VoiceBank::renderLanes (unsigned mask, int n) noexcept
             if (bodySounds)
             {
                 const Vector bodyEnv = stepEnvelope (bodyValue, bodyAttacking, bodyIncrement, bodyDecay);
-                body = bodyOscillators (p1, p2, pitchEnv, pitchFactor, pitchDepth, freq, detune, waveShape, maxFreq,
-                                        rate)
-                       * Vector (0.5f) * bodyEnv * bodyLevel;
+                body =
+                    bodyOscillators (p1, p2, pitchEnv, pitchFactor, pitchDepth, freq, detune, waveShape, maxFreq, rate)
+                    * Vector (0.5f) * bodyEnv * bodyLevel;
             }
 
             Vector stick (0.0f);
@@ -541,9 +541,8 @@ void VoiceBank::renderLanes (unsigned mask, int n) noexcept
                 const Mask read = Vector::load_aligned (sampleRead.at + i) != Vector (0.0f);
                 const Vector xL = applyToneFilters (Vector::load_aligned (sampleLeft.at + i), shp[0], shpG[0], shp[1],
                                                     shpG[1], highPassOn, slp[0], slpG[0], slp[1], slpG[1], lowPassOn);
-                const Vector xR = applyToneFilters (Vector::load_aligned (sampleRight.at + i), shp[2], shpG[2],
-                                                    shp[3], shpG[3], highPassOn, slp[2], slpG[2], slp[3], slpG[3],
-                                                    lowPassOn);
+                const Vector xR = applyToneFilters (Vector::load_aligned (sampleRight.at + i), shp[2], shpG[2], shp[3],
+                                                    shpG[3], highPassOn, slp[2], slpG[2], slp[3], slpG[3], lowPassOn);
                 const Vector sampleEnv = stepEnvelope (sampleValue, sampleAttacking, sampleIncrement, sampleDecay);
                 sL = xsimd::select (read, sampleEnv * xL * sampleLevel, Vector (0.0f));
                 sR = xsimd::select (read, sampleEnv * xR * sampleLevel, Vector (0.0f));
