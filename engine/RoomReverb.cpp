@@ -2,6 +2,8 @@
 
 #include <xsimd/xsimd.hpp>
 
+#include "engine/Transpose.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -219,30 +221,53 @@ bool RoomReverb::processRun (float* left, float* right, int n) noexcept
     constexpr int batches = kCombs / lanes;
     auto& s = scratch;
 
-    // The gains sample by sample, as the framework steps them.
+    // The gains sample by sample, as the framework steps them; settled, each
+    // step gives its target.
     for (int i = 0; i < n; ++i)
-    {
         s.input[i] = (left[i] + right[i]) * inputGain;
-        s.damp[i] = damping.getNextValue();
-        s.keep[i] = 1.0f - s.damp[i];
-        s.feedback[i] = feedback.getNextValue();
-        s.dry[i] = dryGain.getNextValue();
-        s.wet1[i] = wetGain1.getNextValue();
-        s.wet2[i] = wetGain2.getNextValue();
+    if (gainsSettled())
+    {
+        const auto hold = [n] (float* to, float value) { std::fill (to, to + n, value); };
+        hold (s.damp, damping.getTargetValue());
+        hold (s.keep, 1.0f - damping.getTargetValue());
+        hold (s.feedback, feedback.getTargetValue());
+        hold (s.dry, dryGain.getTargetValue());
+        hold (s.wet1, wetGain1.getTargetValue());
+        hold (s.wet2, wetGain2.getTargetValue());
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            s.damp[i] = damping.getNextValue();
+            s.keep[i] = 1.0f - s.damp[i];
+            s.feedback[i] = feedback.getNextValue();
+            s.dry[i] = dryGain.getNextValue();
+            s.wet1[i] = wetGain1.getNextValue();
+            s.wet2[i] = wetGain2.getNextValue();
+        }
     }
 
-    // What each comb puts out over the run, sample by sample in rows of
-    // sixteen combs.
+    // What each comb puts out over the run: a straight copy from its line,
+    // then turned into rows of sixteen combs, sample by sample.
     for (int c = 0; c < kCombs; ++c)
     {
         const auto& line = combs[(size_t) c];
         const int head = std::min (n, line.size - line.index);
-        const float* from = line.data + line.index;
-        for (int i = 0; i < head; ++i)
-            s.combOut[i][c] = from[i];
-        for (int i = head; i < n; ++i)
-            s.combOut[i][c] = line.data[i - head];
+        std::copy (line.data + line.index, line.data + line.index + head, s.combReads[c]);
+        std::copy (line.data, line.data + (n - head), s.combReads[c] + head);
     }
+    const int rows = (n + lanes - 1) / lanes * lanes;
+    for (int i = 0; i < rows; i += lanes)
+        for (int c = 0; c < kCombs; c += lanes)
+        {
+            std::array<Lanes, 4> block;
+            for (std::size_t k = 0; k < 4; ++k)
+                block[k] = Lanes::load_aligned (&s.combReads[c + (int) k][i]);
+            transpose (block);
+            for (std::size_t k = 0; k < 4; ++k)
+                block[k].store_aligned (&s.combOut[i + (int) k][c]);
+        }
 
     // The combs' damping and feedback, sixteen side by side: the one
     // recursion within a run.
@@ -266,30 +291,39 @@ bool RoomReverb::processRun (float* left, float* right, int n) noexcept
     for (int b = 0; b < batches; ++b)
         last[(size_t) b].store_aligned (combLast.data() + b * lanes);
 
+    // Back into comb-by-comb order and into the lines.
+    for (int i = 0; i < rows; i += lanes)
+        for (int c = 0; c < kCombs; c += lanes)
+        {
+            std::array<Lanes, 4> block;
+            for (std::size_t k = 0; k < 4; ++k)
+                block[k] = Lanes::load_aligned (&s.combIn[i + (int) k][c]);
+            transpose (block);
+            for (std::size_t k = 0; k < 4; ++k)
+                block[k].store_aligned (&s.combWrites[c + (int) k][i]);
+        }
     for (int c = 0; c < kCombs; ++c)
     {
         auto& line = combs[(size_t) c];
         const int head = std::min (n, line.size - line.index);
-        float* to = line.data + line.index;
-        for (int i = 0; i < head; ++i)
-            to[i] = s.combIn[i][c];
-        for (int i = head; i < n; ++i)
-            line.data[i - head] = s.combIn[i][c];
+        std::copy (s.combWrites[c], s.combWrites[c] + head, line.data + line.index);
+        std::copy (s.combWrites[c] + head, s.combWrites[c] + n, line.data);
         advance (line, n);
     }
 
     // Each side's comb outputs summed in the framework's order, for the
-    // same rounding, then through its all-passes in series.
+    // same rounding (four samples at a time), then through its all-passes in
+    // series.
     for (int side = 0; side < 2; ++side)
     {
         float* sum = s.sum[side];
         const int first = side * kCombsPerSide;
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < rows; i += lanes)
         {
-            float x = 0.0f;
+            auto x = Lanes (0.0f);
             for (int c = first; c < first + kCombsPerSide; ++c)
-                x += s.combOut[i][c];
-            sum[i] = x;
+                x = x + Lanes::load_aligned (&s.combReads[c][i]);
+            x.store_aligned (sum + i);
         }
 
         // Each slot is read, then written, once in a run: the samples of a

@@ -74,6 +74,10 @@ private:
     static constexpr int kRun = 64;
     struct Scratch
     {
+        // The combs' reads and writes comb by comb, as their lines hold
+        // them, and sample by sample in rows of sixteen combs.
+        alignas (16) float combReads[kCombs][kRun];
+        alignas (16) float combWrites[kCombs][kRun];
         alignas (16) float combOut[kRun][kCombs];
         alignas (16) float combIn[kRun][kCombs];
         alignas (16) float input[kRun], keep[kRun], damp[kRun], feedback[kRun];

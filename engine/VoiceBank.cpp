@@ -1,5 +1,7 @@
 #include "engine/VoiceBank.h"
 
+#include "engine/Transpose.h"
+
 #include <xsimd/xsimd.hpp>
 
 #include <algorithm>
@@ -38,14 +40,8 @@ std::array<Vector, 4> tapsInside (const float* channel, const int* frames) noexc
         std::array<Vector, 4> rows;
         for (std::size_t k = 0; k < 4; ++k)
             rows[k] = Vector::load_unaligned (channel + frames[k] - 1);
-
-        using Pairs = xsimd::batch<double>;
-        const auto pairs = [] (const Vector& x) { return xsimd::bitwise_cast<Pairs> (x); };
-        const auto floats = [] (const Pairs& x) { return xsimd::bitwise_cast<Vector> (x); };
-        const auto t0 = pairs (xsimd::zip_lo (rows[0], rows[1])), t1 = pairs (xsimd::zip_hi (rows[0], rows[1]));
-        const auto t2 = pairs (xsimd::zip_lo (rows[2], rows[3])), t3 = pairs (xsimd::zip_hi (rows[2], rows[3]));
-        return { floats (xsimd::zip_lo (t0, t2)), floats (xsimd::zip_hi (t0, t2)), floats (xsimd::zip_lo (t1, t3)),
-                 floats (xsimd::zip_hi (t1, t3)) };
+        transpose (rows);
+        return rows;
     }
     else
     {
