@@ -257,17 +257,8 @@ bool RoomReverb::processRun (float* left, float* right, int n) noexcept
         std::copy (line.data + line.index, line.data + line.index + head, s.combReads[c]);
         std::copy (line.data, line.data + (n - head), s.combReads[c] + head);
     }
-    const int rows = (n + lanes - 1) / lanes * lanes;
-    for (int i = 0; i < rows; i += lanes)
-        for (int c = 0; c < kCombs; c += lanes)
-        {
-            std::array<Lanes, 4> block;
-            for (std::size_t k = 0; k < 4; ++k)
-                block[k] = Lanes::load_aligned (&s.combReads[c + (int) k][i]);
-            transpose (block);
-            for (std::size_t k = 0; k < 4; ++k)
-                block[k].store_aligned (&s.combOut[i + (int) k][c]);
-        }
+    const int rows = (n + 3) / 4 * 4;
+    transpose (&s.combReads[0][0], kRun, &s.combOut[0][0], kCombs, kCombs, rows);
 
     // The combs' damping and feedback, sixteen side by side: the one
     // recursion within a run.
@@ -292,16 +283,7 @@ bool RoomReverb::processRun (float* left, float* right, int n) noexcept
         last[(size_t) b].store_aligned (combLast.data() + b * lanes);
 
     // Back into comb-by-comb order and into the lines.
-    for (int i = 0; i < rows; i += lanes)
-        for (int c = 0; c < kCombs; c += lanes)
-        {
-            std::array<Lanes, 4> block;
-            for (std::size_t k = 0; k < 4; ++k)
-                block[k] = Lanes::load_aligned (&s.combIn[i + (int) k][c]);
-            transpose (block);
-            for (std::size_t k = 0; k < 4; ++k)
-                block[k].store_aligned (&s.combWrites[c + (int) k][i]);
-        }
+    transpose (&s.combIn[0][0], kCombs, &s.combWrites[0][0], kRun, rows, kCombs);
     for (int c = 0; c < kCombs; ++c)
     {
         auto& line = combs[(size_t) c];
