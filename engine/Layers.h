@@ -23,8 +23,9 @@ constexpr std::uint64_t kStickTag = 0x535449434Bull; // "STICK"
 // The per-sample formulas below are written once for both ways the engine
 // runs them: one voice at a time on floats, and several voices side by side
 // on vectors of floats (one voice per lane). Both instantiations do the same
-// IEEE operations in the same order, so a lane computes exactly what a single
-// voice would. The choices are made with select (a vector has no branches).
+// IEEE operations in the same order, so a lane computes what a single voice
+// would, exactly but for sin and exp2 (see below). The choices are made with
+// select (a vector has no branches).
 inline float select (bool condition, float whenTrue, float whenFalse) noexcept
 {
     return condition ? whenTrue : whenFalse;
@@ -80,28 +81,28 @@ inline float sweepRatio (float sweep) noexcept
     return std::fabs (sweep) >= kNegligibleExponent ? std::exp2 (sweep) : 1.0f;
 }
 
-// The same lane by lane: exp2 stays the C library's, so the oscillators'
-// phases advance exactly as a single voice's do.
+// The same lane by lane, with the vector library's exp2 (found by argument-
+// dependent lookup): it may round differently from the C library in the last
+// place, a change far below hearing, and it rounds the same on every
+// platform, where the C libraries do not.
 template <typename Vector>
 inline Vector sweepRatio (const Vector& sweep) noexcept
 {
-    alignas (alignof (Vector)) float lanes[Vector::size];
-    sweep.store_aligned (lanes);
-    for (auto& x : lanes)
-        x = sweepRatio (x);
-    return Vector::load_aligned (lanes);
+    return select (abs (sweep) >= Vector (kNegligibleExponent), exp2 (sweep), Vector (1.0f));
 }
 
-// sin(x) as the C library computes it in single precision. Vectors of lanes
-// get their own definition where they are used: it must agree with the
-// library's to within its rounding.
+// sin(x) in single precision: the C library's for one voice, the vector
+// library's for lanes of voices (the same up to rounding in the last place).
 inline float sine (float x) noexcept
 {
     return std::sin (x);
 }
 
 template <typename Vector>
-Vector sine (const Vector& x) noexcept;
+inline Vector sine (const Vector& x) noexcept
+{
+    return sin (x);
+}
 
 // Sine crossfaded into a triangle of the same phase and peak.
 template <typename T>

@@ -1,5 +1,7 @@
 #include "MasterChain.h"
 
+#include <xsimd/xsimd.hpp>
+
 #include <algorithm>
 #include <cmath>
 
@@ -33,6 +35,29 @@ constexpr float kMaxTransientRatio = 4.0f;
 // Followers below this (-240 dB) are at rest: far under the slow
 // follower's floor, they change no ratio the shaper computes.
 constexpr float kFollowerRest = 1.0e-12f;
+
+// The drive's soft clip, tanh(x * pre) * normaliser * mix + x * (1 - mix), in
+// place. It has no memory, so a chunk is shaped a vector of samples at a
+// time before the followers see it; tanh is the vector library's, rounding
+// alike on every platform.
+void softClip (float* x, int n, float preGain, float normaliser, float mix) noexcept
+{
+    using Vector = xsimd::batch<float>;
+    constexpr int kWidth = (int) Vector::size;
+    const Vector pre (preGain), norm (normaliser), wet (mix), dry (1.0f - mix);
+    const auto shape = [&] (const Vector& v) { return xsimd::tanh (v * pre) * norm * wet + v * dry; };
+
+    int i = 0;
+    for (; i + kWidth <= n; i += kWidth)
+        shape (Vector::load_unaligned (x + i)).store_unaligned (x + i);
+    if (i < n)
+    {
+        alignas (16) float rest[kWidth] = {};
+        std::copy (x + i, x + n, rest);
+        shape (Vector::load_aligned (rest)).store_aligned (rest);
+        std::copy (rest, rest + (n - i), x + i);
+    }
+}
 
 bool isSilent (const float* x, int n) noexcept
 {
@@ -262,16 +287,22 @@ void MasterChain::process (float* dryL, float* dryR, const float* wiresL, const 
         return;
     }
 
+    // The buses summed into the dry buffers, then driven.
     for (int j = 0; j < length; ++j)
     {
-        float L = dryL[j] + wiresL[j] + buzzL[j];
-        float R = dryR[j] + wiresR[j] + buzzR[j];
+        dryL[j] = dryL[j] + wiresL[j] + buzzL[j];
+        dryR[j] = dryR[j] + wiresR[j] + buzzR[j];
+    }
+    if (driveMix > 0.0f)
+    {
+        softClip (dryL, length, drivePreGain, driveNormaliser, driveMix);
+        softClip (dryR, length, drivePreGain, driveNormaliser, driveMix);
+    }
 
-        if (driveMix > 0.0f)
-        {
-            L = std::tanh (L * drivePreGain) * driveNormaliser * driveMix + L * (1.0f - driveMix);
-            R = std::tanh (R * drivePreGain) * driveNormaliser * driveMix + R * (1.0f - driveMix);
-        }
+    for (int j = 0; j < length; ++j)
+    {
+        float L = dryL[j];
+        float R = dryR[j];
 
         // The detector runs even when the shaper is off so that switching it
         // on does not start from cold followers.

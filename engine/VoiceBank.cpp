@@ -55,20 +55,6 @@ std::array<Vector, 4> tapsInside (const float* channel, const int* frames) noexc
 }
 } // namespace
 
-// Each lane's sine from the C library, as a single voice computes it: the
-// master chain's drive, EQ and shaper multiply any difference here by up to
-// a hundred, so the lanes must not round differently.
-template <>
-inline Vector sine<Vector> (const Vector& x) noexcept
-{
-    alignas (alignof (Vector)) float lanes[Vector::size];
-    x.store_aligned (lanes);
-    for (auto& lane : lanes)
-        if (lane != 0.0f) // sin(±0) is ±0: a resting lane costs no call
-            lane = std::sin (lane);
-    return Vector::load_aligned (lanes);
-}
-
 VoiceBank::VoiceBank() noexcept
 {
     reset();
@@ -129,8 +115,8 @@ void VoiceBank::silence (int v) noexcept
         sampleHighPass[f].s.at[v] = sampleLowPass[f].s.at[v] = 0.0f;
 }
 
-// Phases that stay at 0 and no sweep: a resting lane's oscillators need
-// neither sin nor exp2.
+// Phases that stay at 0 and no sweep: a resting lane's oscillators hold
+// still.
 void VoiceBank::restBody (int v) noexcept
 {
     phase1.at[v] = phase2.at[v] = 0.0f;
@@ -264,8 +250,7 @@ bool VoiceBank::render (float* dryL, float* dryR, float* wiresL, float* wiresR, 
         const int length = std::min (kTile, n - done);
 
         // A body that has died out never sounds again in this hit: its
-        // oscillators rest, so its lane costs no sin or exp2 while the
-        // voice's other layers play on.
+        // oscillators rest while the voice's other layers play on.
         for (int v = 0; v < kNumVoices; ++v)
             if (hasVoice (mask, v) && silent (bodyEnvelope, v))
                 restBody (v);

@@ -633,7 +633,9 @@ void checkAgainstGolden (const std::string& name, const Render& now)
     ASSERT_EQ (golden.channels[0].size(), now.channels[0].size());
 
     const auto d = compare (golden, now);
-    std::printf ("[ golden   ] %-24s max |difference| %.3g\n", name.c_str(), (double) d.maxAbs);
+    std::printf ("[ golden   ] %-24s max |difference| %.3g at frame %d of %zu (golden %.4g, peak %.3g)\n", name.c_str(),
+                 (double) d.maxAbs, d.frame, golden.channels[0].size(),
+                 (double) golden.channels[(size_t) d.channel][(size_t) d.frame], (double) peak (golden));
     EXPECT_LE (d.maxAbs, kAudioTolerance) << name << ": channel " << d.channel << " frame " << d.frame;
 
     ASSERT_EQ (golden.hits.size(), now.hits.size()) << name;
