@@ -1,10 +1,13 @@
 #include "engine/VoiceBank.h"
 
+#include "engine/Cpu.h"
 #include "engine/Transpose.h"
+#include "engine/VoiceLanes.h"
 
 #include <xsimd/xsimd.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <initializer_list>
 
@@ -15,19 +18,11 @@ namespace
 // The widest vector of the build's baseline instruction set (four lanes of
 // SSE2 on x86-64), so the plug-in loads on any CPU of its architecture.
 using Vector = xsimd::batch<float>;
-using Mask = xsimd::batch_bool<float>;
 constexpr int kWidth = (int) Vector::size;
-static_assert (kNumVoices % kWidth == 0, "the voices fill whole vectors");
 
 bool hasVoice (unsigned mask, int v) noexcept
 {
     return (mask & (1u << v)) != 0;
-}
-
-// Whether any of the vector's voices starting at `first` is in the mask.
-bool anyInVector (unsigned mask, int first) noexcept
-{
-    return ((mask >> first) & ((1u << kWidth) - 1u)) != 0;
 }
 
 // The four taps around each of a vector's positions, all inside the
@@ -55,8 +50,27 @@ std::array<Vector, 4> tapsInside (const float* channel, const int* frames) noexc
 }
 } // namespace
 
+template void VoiceBank::renderLanes<VoiceBank::LaneSet::baseline> (unsigned, int) noexcept;
+#if KV_LANES_AVX2
+extern template void VoiceBank::renderLanes<VoiceBank::LaneSet::avx2> (unsigned, int) noexcept;
+#endif
+
+namespace
+{
+std::atomic<bool> wideLanesAllowed { true };
+}
+
+void VoiceBank::allowWideLanes (bool allow) noexcept
+{
+    wideLanesAllowed = allow;
+}
+
 VoiceBank::VoiceBank() noexcept
 {
+#if KV_LANES_AVX2
+    if (wideLanesAllowed && cpuRunsAvx2())
+        laneSet = LaneSet::avx2;
+#endif
     reset();
 }
 
@@ -255,7 +269,12 @@ bool VoiceBank::render (float* dryL, float* dryR, float* wiresL, float* wiresR, 
             if (hasVoice (mask, v) && silent (bodyEnvelope, v))
                 restBody (v);
         prepareInputs (mask, length);
-        renderLanes (mask, length);
+#if KV_LANES_AVX2
+        if (laneSet == LaneSet::avx2)
+            renderLanes<LaneSet::avx2> (mask, length);
+        else
+#endif
+            renderLanes<LaneSet::baseline> (mask, length);
 
         // A sample whose envelope has died out is done, as if the player
         // had stopped at that frame (the frames it read beyond are unused).
@@ -408,154 +427,4 @@ void VoiceBank::readSample (SamplePlayer& player, int v, int n) noexcept
     }
 }
 
-void VoiceBank::renderLanes (unsigned mask, int n) noexcept
-{
-    const auto load = [] (const Lanes& lanes, int first) { return Vector::load_aligned (lanes.at + first); };
-    const auto store = [] (Lanes& lanes, int first, const Vector& x) { x.store_aligned (lanes.at + first); };
-    const auto loadMask = [] (const Lanes& lanes, int first) {
-        return Vector::load_aligned (lanes.at + first) != Vector (0.0f);
-    };
-    const auto storeMask = [] (Lanes& lanes, int first, const Mask& m) {
-        xsimd::select (m, Vector (1.0f), Vector (0.0f)).store_aligned (lanes.at + first);
-    };
-
-    for (int first = 0; first < kNumVoices; first += kWidth)
-    {
-        if (!anyInVector (mask, first))
-            continue;
-
-        // The states of this vector's voices, held locally through the tile.
-        Vector p1 = load (phase1, first), p2 = load (phase2, first), pitchEnv = load (pitchEnvValue, first);
-        const Vector pitchFactor = load (pitchEnvFactor, first), pitchDepth = load (pitchEnvDepth, first),
-                     freq = load (frequency, first), detune = load (detuneRatio, first),
-                     waveShape = load (shape, first), maxFreq = load (maxFrequency, first),
-                     rate = load (sampleRate, first), bodyLevel = load (bodyGain, first);
-        Vector bodyValue = load (bodyEnvelope.value, first);
-        Mask bodyAttacking = loadMask (bodyEnvelope.attacking, first);
-        const Vector bodyIncrement = load (bodyEnvelope.increment, first),
-                     bodyDecay = load (bodyEnvelope.decayFactor, first);
-
-        Vector hp1 = load (wiresHighPass1.s, first), hp2 = load (wiresHighPass2.s, first),
-               lp1 = load (wiresLowPass1.s, first), lp2 = load (wiresLowPass2.s, first);
-        const Vector hp1G = load (wiresHighPass1.G, first), hp2G = load (wiresHighPass2.G, first),
-                     lp1G = load (wiresLowPass1.G, first), lp2G = load (wiresLowPass2.G, first);
-        Vector wiresValue = load (wiresEnvelope.value, first);
-        Mask wiresAttacking = loadMask (wiresEnvelope.attacking, first);
-        const Vector wiresIncrement = load (wiresEnvelope.increment, first),
-                     wiresDecay = load (wiresEnvelope.decayFactor, first), wiresLevel = load (wiresLevelGain, first);
-
-        Vector sp1 = load (stickLowPass1.s, first), sp2 = load (stickLowPass2.s, first);
-        const Vector sp1G = load (stickLowPass1.G, first), sp2G = load (stickLowPass2.G, first);
-        Vector stickValue = load (stickEnvelope.value, first);
-        Mask stickAttacking = loadMask (stickEnvelope.attacking, first);
-        const Vector stickIncrement = load (stickEnvelope.increment, first),
-                     stickDecay = load (stickEnvelope.decayFactor, first), stickLevel = load (stickLevelGain, first);
-
-        std::array<Vector, 4> shp, slp, shpG, slpG;
-        for (std::size_t f = 0; f < shp.size(); ++f)
-        {
-            shp[f] = load (sampleHighPass[f].s, first);
-            slp[f] = load (sampleLowPass[f].s, first);
-            shpG[f] = load (sampleHighPass[f].G, first);
-            slpG[f] = load (sampleLowPass[f].G, first);
-        }
-        const Mask highPassOn = loadMask (sampleHighPassOn, first), lowPassOn = loadMask (sampleLowPassOn, first);
-        Vector sampleValue = load (sampleEnvelope.value, first);
-        Mask sampleAttacking = loadMask (sampleEnvelope.attacking, first);
-        const Vector sampleIncrement = load (sampleEnvelope.increment, first),
-                     sampleDecay = load (sampleEnvelope.decayFactor, first),
-                     sampleLevel = load (sampleLevelGain, first);
-
-        const Vector gain = load (hitGain, first), left = load (panLeft, first), right = load (panRight, first),
-                     wiresBus = load (wiresBusGain, first);
-
-        // A layer whose envelope rests in every lane gives zeros to the end
-        // of the tile and, silent, never sounds again: its lanes are not
-        // computed (their zeros add nothing to the buses), and neither are the
-        // sample's where no player read a frame.
-        const auto sounds = [] (const Vector& value, const Mask& attacking) {
-            return xsimd::any (attacking || value > Vector (0.0f));
-        };
-        const bool bodySounds = sounds (bodyValue, bodyAttacking);
-        const bool wiresSounds = sounds (wiresValue, wiresAttacking);
-        const bool stickSounds = sounds (stickValue, stickAttacking);
-        const bool sampleSounds = anyInVector (sampleReadMask, first);
-
-        for (int t = 0; t < n; ++t)
-        {
-            const int i = t * kNumVoices + first;
-
-            Vector body (0.0f);
-            if (bodySounds)
-            {
-                const Vector bodyEnv = stepEnvelope (bodyValue, bodyAttacking, bodyIncrement, bodyDecay);
-                body =
-                    bodyOscillators (p1, p2, pitchEnv, pitchFactor, pitchDepth, freq, detune, waveShape, maxFreq, rate)
-                    * Vector (0.5f) * bodyEnv * bodyLevel;
-            }
-
-            Vector stick (0.0f);
-            if (stickSounds)
-            {
-                Vector x = Vector::load_aligned (stickInput.at + i);
-                x = onePoleLowPass (sp1, sp1G, x);
-                x = onePoleLowPass (sp2, sp2G, x);
-                stick = stepEnvelope (stickValue, stickAttacking, stickIncrement, stickDecay) * x * stickLevel;
-            }
-
-            Vector wires (0.0f);
-            if (wiresSounds)
-            {
-                Vector x = Vector::load_aligned (wiresInput.at + i);
-                x = x - onePoleLowPass (hp1, hp1G, x);
-                x = x - onePoleLowPass (hp2, hp2G, x);
-                x = onePoleLowPass (lp1, lp1G, x);
-                x = onePoleLowPass (lp2, lp2G, x);
-                wires = stepEnvelope (wiresValue, wiresAttacking, wiresIncrement, wiresDecay) * x * wiresLevel;
-            }
-
-            // The player reads no more frames once it has stopped, and then
-            // its lane gives exact zeros.
-            Vector sL (0.0f), sR (0.0f);
-            if (sampleSounds)
-            {
-                const Mask read = Vector::load_aligned (sampleRead.at + i) != Vector (0.0f);
-                const Vector xL = applyToneFilters (Vector::load_aligned (sampleLeft.at + i), shp[0], shpG[0], shp[1],
-                                                    shpG[1], highPassOn, slp[0], slpG[0], slp[1], slpG[1], lowPassOn);
-                const Vector xR = applyToneFilters (Vector::load_aligned (sampleRight.at + i), shp[2], shpG[2], shp[3],
-                                                    shpG[3], highPassOn, slp[2], slpG[2], slp[3], slpG[3], lowPassOn);
-                const Vector sampleEnv = stepEnvelope (sampleValue, sampleAttacking, sampleIncrement, sampleDecay);
-                sL = xsimd::select (read, sampleEnv * xL * sampleLevel, Vector (0.0f));
-                sR = xsimd::select (read, sampleEnv * xR * sampleLevel, Vector (0.0f));
-            }
-            ((stick + body + sL) * gain * left).store_aligned (dryLeftOut.at + i);
-            ((stick + body + sR) * gain * right).store_aligned (dryRightOut.at + i);
-            (wires * wiresBus * gain * left).store_aligned (wiresLeftOut.at + i);
-            (wires * wiresBus * gain * right).store_aligned (wiresRightOut.at + i);
-        }
-
-        store (phase1, first, p1);
-        store (phase2, first, p2);
-        store (pitchEnvValue, first, pitchEnv);
-        store (bodyEnvelope.value, first, bodyValue);
-        storeMask (bodyEnvelope.attacking, first, bodyAttacking);
-        store (wiresHighPass1.s, first, hp1);
-        store (wiresHighPass2.s, first, hp2);
-        store (wiresLowPass1.s, first, lp1);
-        store (wiresLowPass2.s, first, lp2);
-        store (wiresEnvelope.value, first, wiresValue);
-        storeMask (wiresEnvelope.attacking, first, wiresAttacking);
-        store (stickLowPass1.s, first, sp1);
-        store (stickLowPass2.s, first, sp2);
-        store (stickEnvelope.value, first, stickValue);
-        storeMask (stickEnvelope.attacking, first, stickAttacking);
-        for (std::size_t f = 0; f < shp.size(); ++f)
-        {
-            store (sampleHighPass[f].s, first, shp[f]);
-            store (sampleLowPass[f].s, first, slp[f]);
-        }
-        store (sampleEnvelope.value, first, sampleValue);
-        storeMask (sampleEnvelope.attacking, first, sampleAttacking);
-    }
-}
 } // namespace kv

@@ -54,6 +54,13 @@ public:
 
     const Voice& voice (int v) const noexcept { return voices[(std::size_t) v]; }
 
+    // Banks made after this call compute their lanes with eight-wide AVX2
+    // vectors where the build and the CPU allow it (the default), or with the
+    // baseline's four-wide vectors on any CPU. Both give the same output to
+    // the bit; the switch lets tests show that.
+    static void allowWideLanes (bool allow) noexcept;
+    bool usesWideLanes() const noexcept { return laneSet == LaneSet::avx2; }
+
     static constexpr int kTile = 32; // samples computed per pass over the lanes
 
 private:
@@ -88,7 +95,15 @@ private:
     static bool silent (const EnvelopeLanes& lanes, int v) noexcept;
     void prepareInputs (unsigned mask, int n) noexcept;
     void readSample (SamplePlayer& player, int v, int n) noexcept;
+
+    enum class LaneSet
+    {
+        baseline,
+        avx2
+    };
+    template <LaneSet set>
     void renderLanes (unsigned mask, int n) noexcept;
+    LaneSet laneSet = LaneSet::baseline;
 
     std::array<Voice, kNumVoices> voices {};
 

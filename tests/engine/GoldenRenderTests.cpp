@@ -682,6 +682,33 @@ TEST_P (GoldenRender, HostBlockSizeChangesNoBit)
     }
 }
 
+// Where the CPU has AVX2 the lanes take eight voices a vector, elsewhere
+// four: the sound must not depend on the machine it is played on.
+TEST_P (GoldenRender, BaselineLanesGiveTheSameBits)
+{
+    if (!std::make_unique<kv::VoiceBank>()->usesWideLanes())
+        GTEST_SKIP() << "this build or CPU computes the lanes one way only";
+
+    struct BaselineOnly
+    {
+        BaselineOnly() { kv::VoiceBank::allowWideLanes (false); }
+        ~BaselineOnly() { kv::VoiceBank::allowWideLanes (true); }
+    };
+
+    const auto& s = scenarios()[GetParam()];
+    const auto wide = renderScenario (s, 64);
+    Render baseline;
+    {
+        const BaselineOnly scope;
+        ASSERT_FALSE (std::make_unique<kv::VoiceBank>()->usesWideLanes());
+        baseline = renderScenario (s, 64);
+    }
+    for (size_t c = 0; c < wide.channels.size(); ++c)
+        EXPECT_EQ (0, std::memcmp (wide.channels[c].data(), baseline.channels[c].data(),
+                                   wide.channels[c].size() * sizeof (float)))
+            << s.name << " channel " << c;
+}
+
 INSTANTIATE_TEST_SUITE_P (Scenarios, GoldenRender, ::testing::Range<size_t> (0, scenarios().size()),
                           [] (const ::testing::TestParamInfo<size_t>& p) {
                               return std::string (scenarios()[p.param].name);

@@ -1,0 +1,17 @@
+// The voices' lanes compiled for AVX2 (eight voices per vector). This file
+// alone is built with AVX2 enabled, and its code runs only on CPUs that have
+// it. Any inline function it emits under a name other files also emit could
+// be the copy the linker keeps for everyone, putting AVX2 instructions in the
+// path of older CPUs; so it defines nothing but the one instantiation and
+// templates of AVX2 vector types, and the vector library's two plain inline
+// helpers (the large-argument reduction behind sin) are renamed for this
+// file. tests/engine/wide-lanes-symbols.sh holds the object to that.
+#define __kernel_rem_pio2 kv_wide_lanes_kernel_rem_pio2
+#define __ieee754_rem_pio2 kv_wide_lanes_ieee754_rem_pio2
+
+#include "engine/VoiceLanes.h"
+
+namespace kv
+{
+template void VoiceBank::renderLanes<VoiceBank::LaneSet::avx2> (unsigned, int) noexcept;
+} // namespace kv

@@ -1,0 +1,183 @@
+#pragma once
+
+// The voices' lanes sample by sample: body, wires, stick and the sample's
+// shaping of every voice, one voice per vector lane. Written once here and
+// compiled for each instruction set the bank can use (VoiceBank.cpp for the
+// baseline, VoiceBankAvx2.cpp for AVX2); a lane computes the same IEEE
+// operations in the same order in either, so the output does not depend on
+// the CPU. Include only from those two files.
+
+#include "engine/VoiceBank.h"
+
+#include <xsimd/xsimd.hpp>
+
+#include <array>
+#include <type_traits>
+
+namespace kv
+{
+template <VoiceBank::LaneSet set>
+void VoiceBank::renderLanes (unsigned mask, int n) noexcept
+{
+    // The widest vectors of the translation unit compiling this: each lane
+    // set is instantiated only where the compiler targets its instructions.
+    using Vector = xsimd::batch<float>;
+    using Mask = xsimd::batch_bool<float>;
+    constexpr int kWidth = (int) Vector::size;
+    static_assert (kNumVoices % kWidth == 0, "the voices fill whole vectors");
+#if defined(__x86_64__) || defined(_M_X64)
+    static_assert ((set == LaneSet::avx2) == std::is_same_v<xsimd::default_arch, xsimd::avx2>,
+                   "a lane set compiled for other instructions than its own");
+#endif
+
+    // Whether any of the vector's voices starting at `first` is in the mask.
+    const auto anyInVector = [] (unsigned lanes, int first) { return ((lanes >> first) & ((1u << kWidth) - 1u)) != 0; };
+    const auto load = [] (const Lanes& lanes, int first) { return Vector::load_aligned (lanes.at + first); };
+    const auto store = [] (Lanes& lanes, int first, const Vector& x) { x.store_aligned (lanes.at + first); };
+    const auto loadMask = [] (const Lanes& lanes, int first) {
+        return Vector::load_aligned (lanes.at + first) != Vector (0.0f);
+    };
+    const auto storeMask = [] (Lanes& lanes, int first, const Mask& m) {
+        xsimd::select (m, Vector (1.0f), Vector (0.0f)).store_aligned (lanes.at + first);
+    };
+
+    for (int first = 0; first < kNumVoices; first += kWidth)
+    {
+        if (!anyInVector (mask, first))
+            continue;
+
+        // The states of this vector's voices, held locally through the tile.
+        Vector p1 = load (phase1, first), p2 = load (phase2, first), pitchEnv = load (pitchEnvValue, first);
+        const Vector pitchFactor = load (pitchEnvFactor, first), pitchDepth = load (pitchEnvDepth, first),
+                     freq = load (frequency, first), detune = load (detuneRatio, first),
+                     waveShape = load (shape, first), maxFreq = load (maxFrequency, first),
+                     rate = load (sampleRate, first), bodyLevel = load (bodyGain, first);
+        Vector bodyValue = load (bodyEnvelope.value, first);
+        Mask bodyAttacking = loadMask (bodyEnvelope.attacking, first);
+        const Vector bodyIncrement = load (bodyEnvelope.increment, first),
+                     bodyDecay = load (bodyEnvelope.decayFactor, first);
+
+        Vector hp1 = load (wiresHighPass1.s, first), hp2 = load (wiresHighPass2.s, first),
+               lp1 = load (wiresLowPass1.s, first), lp2 = load (wiresLowPass2.s, first);
+        const Vector hp1G = load (wiresHighPass1.G, first), hp2G = load (wiresHighPass2.G, first),
+                     lp1G = load (wiresLowPass1.G, first), lp2G = load (wiresLowPass2.G, first);
+        Vector wiresValue = load (wiresEnvelope.value, first);
+        Mask wiresAttacking = loadMask (wiresEnvelope.attacking, first);
+        const Vector wiresIncrement = load (wiresEnvelope.increment, first),
+                     wiresDecay = load (wiresEnvelope.decayFactor, first), wiresLevel = load (wiresLevelGain, first);
+
+        Vector sp1 = load (stickLowPass1.s, first), sp2 = load (stickLowPass2.s, first);
+        const Vector sp1G = load (stickLowPass1.G, first), sp2G = load (stickLowPass2.G, first);
+        Vector stickValue = load (stickEnvelope.value, first);
+        Mask stickAttacking = loadMask (stickEnvelope.attacking, first);
+        const Vector stickIncrement = load (stickEnvelope.increment, first),
+                     stickDecay = load (stickEnvelope.decayFactor, first), stickLevel = load (stickLevelGain, first);
+
+        std::array<Vector, 4> shp, slp, shpG, slpG;
+        for (std::size_t f = 0; f < shp.size(); ++f)
+        {
+            shp[f] = load (sampleHighPass[f].s, first);
+            slp[f] = load (sampleLowPass[f].s, first);
+            shpG[f] = load (sampleHighPass[f].G, first);
+            slpG[f] = load (sampleLowPass[f].G, first);
+        }
+        const Mask highPassOn = loadMask (sampleHighPassOn, first), lowPassOn = loadMask (sampleLowPassOn, first);
+        Vector sampleValue = load (sampleEnvelope.value, first);
+        Mask sampleAttacking = loadMask (sampleEnvelope.attacking, first);
+        const Vector sampleIncrement = load (sampleEnvelope.increment, first),
+                     sampleDecay = load (sampleEnvelope.decayFactor, first),
+                     sampleLevel = load (sampleLevelGain, first);
+
+        const Vector gain = load (hitGain, first), left = load (panLeft, first), right = load (panRight, first),
+                     wiresBus = load (wiresBusGain, first);
+
+        // A layer whose envelope rests in every lane gives zeros to the end
+        // of the tile and, silent, never sounds again: its lanes are not
+        // computed (their zeros add nothing to the buses), and neither are the
+        // sample's where no player read a frame.
+        const auto sounds = [] (const Vector& value, const Mask& attacking) {
+            return xsimd::any (attacking || value > Vector (0.0f));
+        };
+        const bool bodySounds = sounds (bodyValue, bodyAttacking);
+        const bool wiresSounds = sounds (wiresValue, wiresAttacking);
+        const bool stickSounds = sounds (stickValue, stickAttacking);
+        const bool sampleSounds = anyInVector (sampleReadMask, first);
+
+        for (int t = 0; t < n; ++t)
+        {
+            const int i = t * kNumVoices + first;
+
+            Vector body (0.0f);
+            if (bodySounds)
+            {
+                const Vector bodyEnv = stepEnvelope (bodyValue, bodyAttacking, bodyIncrement, bodyDecay);
+                body =
+                    bodyOscillators (p1, p2, pitchEnv, pitchFactor, pitchDepth, freq, detune, waveShape, maxFreq, rate)
+                    * Vector (0.5f) * bodyEnv * bodyLevel;
+            }
+
+            Vector stick (0.0f);
+            if (stickSounds)
+            {
+                Vector x = Vector::load_aligned (stickInput.at + i);
+                x = onePoleLowPass (sp1, sp1G, x);
+                x = onePoleLowPass (sp2, sp2G, x);
+                stick = stepEnvelope (stickValue, stickAttacking, stickIncrement, stickDecay) * x * stickLevel;
+            }
+
+            Vector wires (0.0f);
+            if (wiresSounds)
+            {
+                Vector x = Vector::load_aligned (wiresInput.at + i);
+                x = x - onePoleLowPass (hp1, hp1G, x);
+                x = x - onePoleLowPass (hp2, hp2G, x);
+                x = onePoleLowPass (lp1, lp1G, x);
+                x = onePoleLowPass (lp2, lp2G, x);
+                wires = stepEnvelope (wiresValue, wiresAttacking, wiresIncrement, wiresDecay) * x * wiresLevel;
+            }
+
+            // The player reads no more frames once it has stopped, and then
+            // its lane gives exact zeros.
+            Vector sL (0.0f), sR (0.0f);
+            if (sampleSounds)
+            {
+                const Mask read = Vector::load_aligned (sampleRead.at + i) != Vector (0.0f);
+                const Vector xL = applyToneFilters (Vector::load_aligned (sampleLeft.at + i), shp[0], shpG[0], shp[1],
+                                                    shpG[1], highPassOn, slp[0], slpG[0], slp[1], slpG[1], lowPassOn);
+                const Vector xR = applyToneFilters (Vector::load_aligned (sampleRight.at + i), shp[2], shpG[2], shp[3],
+                                                    shpG[3], highPassOn, slp[2], slpG[2], slp[3], slpG[3], lowPassOn);
+                const Vector sampleEnv = stepEnvelope (sampleValue, sampleAttacking, sampleIncrement, sampleDecay);
+                sL = xsimd::select (read, sampleEnv * xL * sampleLevel, Vector (0.0f));
+                sR = xsimd::select (read, sampleEnv * xR * sampleLevel, Vector (0.0f));
+            }
+            ((stick + body + sL) * gain * left).store_aligned (dryLeftOut.at + i);
+            ((stick + body + sR) * gain * right).store_aligned (dryRightOut.at + i);
+            (wires * wiresBus * gain * left).store_aligned (wiresLeftOut.at + i);
+            (wires * wiresBus * gain * right).store_aligned (wiresRightOut.at + i);
+        }
+
+        store (phase1, first, p1);
+        store (phase2, first, p2);
+        store (pitchEnvValue, first, pitchEnv);
+        store (bodyEnvelope.value, first, bodyValue);
+        storeMask (bodyEnvelope.attacking, first, bodyAttacking);
+        store (wiresHighPass1.s, first, hp1);
+        store (wiresHighPass2.s, first, hp2);
+        store (wiresLowPass1.s, first, lp1);
+        store (wiresLowPass2.s, first, lp2);
+        store (wiresEnvelope.value, first, wiresValue);
+        storeMask (wiresEnvelope.attacking, first, wiresAttacking);
+        store (stickLowPass1.s, first, sp1);
+        store (stickLowPass2.s, first, sp2);
+        store (stickEnvelope.value, first, stickValue);
+        storeMask (stickEnvelope.attacking, first, stickAttacking);
+        for (std::size_t f = 0; f < shp.size(); ++f)
+        {
+            store (sampleHighPass[f].s, first, shp[f]);
+            store (sampleLowPass[f].s, first, slp[f]);
+        }
+        store (sampleEnvelope.value, first, sampleValue);
+        storeMask (sampleEnvelope.attacking, first, sampleAttacking);
+    }
+}
+} // namespace kv
