@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bitset>
 #include <cmath>
 #include <initializer_list>
+#include <utility>
 
 namespace kv
 {
@@ -284,19 +286,7 @@ bool VoiceBank::render (float* dryL, float* dryR, float* wiresL, float* wiresR, 
 
         // Into the buses voice after voice, so every sample sums its voices
         // in the same order as one voice rendered after another.
-        for (int v = 0; v < kNumVoices; ++v)
-        {
-            if (!hasVoice (mask, v))
-                continue;
-            for (int t = 0; t < length; ++t)
-            {
-                const int i = t * kNumVoices + v;
-                dryL[done + t] += dryLeftOut.at[i];
-                dryR[done + t] += dryRightOut.at[i];
-                wiresL[done + t] += wiresLeftOut.at[i];
-                wiresR[done + t] += wiresRightOut.at[i];
-            }
-        }
+        addToBuses (mask, dryL + done, dryR + done, wiresL + done, wiresR + done, length);
     }
 
     for (int v = 0; v < kNumVoices; ++v)
@@ -304,6 +294,45 @@ bool VoiceBank::render (float* dryL, float* dryR, float* wiresL, float* wiresR, 
             deactivate (v);
 
     return any;
+}
+
+// For a few voices, sample by sample from the tile's rows; for more, each
+// output turned voice-major first, then added a vector of samples at a time.
+// Either way each sample adds its voices in voice order.
+void VoiceBank::addToBuses (unsigned mask, float* dryL, float* dryR, float* wiresL, float* wiresR, int n) noexcept
+{
+    const std::pair<const TileBuffer*, float*> buses[] = {
+        { &dryLeftOut, dryL }, { &dryRightOut, dryR }, { &wiresLeftOut, wiresL }, { &wiresRightOut, wiresR }
+    };
+    constexpr int kFewVoices = 2;
+    if (std::bitset<kNumVoices> (mask).count() <= kFewVoices)
+    {
+        for (const auto& [out, bus] : buses)
+            for (int v = 0; v < kNumVoices; ++v)
+                if (hasVoice (mask, v))
+                    for (int t = 0; t < n; ++t)
+                        bus[t] += out->at[t * kNumVoices + v];
+        return;
+    }
+
+    const int rows = (n + kWidth - 1) / kWidth * kWidth;
+    const int whole = n / kWidth * kWidth;
+    for (const auto& [out, bus] : buses)
+    {
+        transpose (out->at, kNumVoices, &byVoice[0][0], kTile, rows, kNumVoices);
+        for (int t = 0; t < whole; t += kWidth)
+        {
+            auto sum = Vector::load_unaligned (bus + t);
+            for (int v = 0; v < kNumVoices; ++v)
+                if (hasVoice (mask, v))
+                    sum = sum + Vector::load_aligned (&byVoice[v][t]);
+            sum.store_unaligned (bus + t);
+        }
+        for (int t = whole; t < n; ++t)
+            for (int v = 0; v < kNumVoices; ++v)
+                if (hasVoice (mask, v))
+                    bus[t] += byVoice[v][t];
+    }
 }
 
 // The noise of both noise layers and the frames the sample players read,

@@ -94,6 +94,7 @@ private:
     void deactivate (int v) noexcept;
     static bool silent (const EnvelopeLanes& lanes, int v) noexcept;
     void prepareInputs (unsigned mask, int n) noexcept;
+    void addToBuses (unsigned mask, float* dryL, float* dryR, float* wiresL, float* wiresR, int n) noexcept;
     void readSample (SamplePlayer& player, int v, int n) noexcept;
 
     enum class LaneSet
@@ -141,5 +142,6 @@ private:
     unsigned wiresInputClear = 0, stickInputClear = 0, sampleInputClear = 0;
     unsigned sampleReadMask = 0;
     TileBuffer dryLeftOut, dryRightOut, wiresLeftOut, wiresRightOut;
+    alignas (32) float byVoice[kNumVoices][kTile] {}; // one output turned voice-major
 };
 } // namespace kv
