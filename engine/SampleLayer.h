@@ -114,10 +114,17 @@ struct SamplePlayer
     // player stops or the position leaves the sample, which stops the player.
     int advance (int n, int* frames, float* fractions) noexcept
     {
+        if (!playing)
+            return 0;
+
+        // Held locally: the stores below could otherwise alias them.
+        const double end = data->numSamples;
+        const double step = reverse ? -rate : rate;
+        double at = position;
         int t = 0;
-        for (; t < n && playing; ++t)
+        for (; t < n; ++t)
         {
-            if (position < 0.0 || position >= data->numSamples)
+            if (at < 0.0 || at >= end)
             {
                 playing = false;
                 break;
@@ -125,11 +132,12 @@ struct SamplePlayer
 
             // Within the sample the position is not negative, so truncation
             // is its floor.
-            const int frame = (int) position;
+            const int frame = (int) at;
             frames[t] = frame;
-            fractions[t] = (float) (position - (double) frame);
-            position = reverse ? position - rate : position + rate;
+            fractions[t] = (float) (at - (double) frame);
+            at = at + step;
         }
+        position = at;
         return t;
     }
 

@@ -404,11 +404,13 @@ void VoiceBank::readSample (SamplePlayer& player, int v, int n) noexcept
     for (int t = 0; t < padded; t += kWidth)
     {
         const auto d = Vector::load_aligned (fractions + t);
+        // The positions only ever move one way, so the vector's outermost
+        // frames are its first and last.
         const auto interior = [&] {
-            for (int k = 0; k < kWidth; ++k)
-                if (t + k >= count || frames[t + k] < 1 || frames[t + k] + 2 > last)
-                    return false;
-            return true;
+            if (t + kWidth > count)
+                return false;
+            const int a = frames[t], b = frames[t + kWidth - 1];
+            return std::min (a, b) >= 1 && std::max (a, b) + 2 <= last;
         };
 
         std::array<Vector, 4> left, right;
