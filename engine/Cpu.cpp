@@ -1,5 +1,7 @@
 #include "engine/Cpu.h"
 
+#include <atomic>
+
 #if defined(_MSC_VER) && (defined(_M_X64) || defined(_M_IX86))
 #include <immintrin.h>
 #include <intrin.h>
@@ -52,5 +54,24 @@ bool cpuRunsAvx2() noexcept
 {
     static const bool runs = detectAvx2();
     return runs;
+}
+
+namespace
+{
+std::atomic<bool> wideVectorsAllowed { true };
+}
+
+void allowWideVectors (bool allow) noexcept
+{
+    wideVectorsAllowed = allow;
+}
+
+VectorSet widestVectors() noexcept
+{
+#if KV_WIDE_VECTORS
+    if (wideVectorsAllowed && cpuRunsAvx2())
+        return VectorSet::avx2;
+#endif
+    return VectorSet::baseline;
 }
 } // namespace kv

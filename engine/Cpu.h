@@ -2,8 +2,26 @@
 
 namespace kv
 {
+// The vector instructions a hot loop is compiled for: the architecture's
+// baseline (SSE2 on x86-64, which every such CPU has), or AVX2. Every path
+// computes the same IEEE operations in the same order, so the choice changes
+// speed only, never a bit of output.
+enum class VectorSet
+{
+    baseline,
+    avx2
+};
+
 // Whether this CPU runs AVX2 instructions and the operating system saves the
 // 256-bit registers across task switches (both must hold before any AVX2
 // code may run). False on other architectures.
 bool cpuRunsAvx2() noexcept;
+
+// The widest set this build has code for, this CPU runs, and
+// allowWideVectors() permits. Parts that dispatch ask once, when made.
+VectorSet widestVectors() noexcept;
+
+// True by default. False makes parts made afterwards keep to the baseline,
+// which lets tests show that both paths give the same bits.
+void allowWideVectors (bool allow) noexcept;
 } // namespace kv

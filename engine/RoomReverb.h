@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Cpu.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
@@ -13,12 +15,13 @@ namespace kv
 // smoothing), computed in the same order with the same rounding, so its
 // output is the framework's to the last bit. What differs is how the work is
 // done:
-// - the sixteen combs run side by side, four lanes at a time;
+// - the sixteen combs run side by side, four lanes at a time (eight where the
+//   CPU has AVX2);
 // - while every line and damping state holds exact zeros it sleeps: as long
 //   as its input is silent and its gains have settled, a chunk costs nothing
 //   and its output is the zeros the network would produce. The framework's
 //   rounding never lets an excited network decay back to zeros (see
-//   RoomReverb.cpp), so in practice it sleeps until it is first fed sound
+//   RoomRun.h), so in practice it sleeps until it is first fed sound
 //   and again after reset().
 class RoomReverb
 {
@@ -65,7 +68,9 @@ private:
 
     void processAwake (float* left, float* right, int numSamples) noexcept;
     // One run of n samples; returns true when every value written was 0.
+    template <VectorSet set>
     bool processRun (float* left, float* right, int n) noexcept;
+    VectorSet vectors = VectorSet::baseline;
     static void advance (Line& line, int n) noexcept;
 
     // Work is done in runs of at most kRun samples, never longer than the
@@ -76,13 +81,13 @@ private:
     {
         // The combs' reads and writes comb by comb, as their lines hold
         // them, and sample by sample in rows of sixteen combs.
-        alignas (16) float combReads[kCombs][kRun];
-        alignas (16) float combWrites[kCombs][kRun];
-        alignas (16) float combOut[kRun][kCombs];
-        alignas (16) float combIn[kRun][kCombs];
-        alignas (16) float input[kRun], keep[kRun], damp[kRun], feedback[kRun];
-        alignas (16) float dry[kRun], wet1[kRun], wet2[kRun];
-        alignas (16) float sum[2][kRun];
+        alignas (32) float combReads[kCombs][kRun];
+        alignas (32) float combWrites[kCombs][kRun];
+        alignas (32) float combOut[kRun][kCombs];
+        alignas (32) float combIn[kRun][kCombs];
+        alignas (32) float input[kRun], keep[kRun], damp[kRun], feedback[kRun];
+        alignas (32) float dry[kRun], wet1[kRun], wet2[kRun];
+        alignas (32) float sum[2][kRun];
     };
     Scratch scratch {};
     int shortestLine = 1;
@@ -90,7 +95,7 @@ private:
     std::vector<float> storage;
     std::array<Line, kCombs> combs {};
     std::array<std::array<Line, kAllPassesPerSide>, 2> allPasses {};
-    alignas (16) std::array<float, kCombs> combLast {};
+    alignas (32) std::array<float, kCombs> combLast {};
 
     Parameters parameters;
     juce::SmoothedValue<float> damping, feedback, dryGain, wetGain1, wetGain2;

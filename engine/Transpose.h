@@ -23,21 +23,49 @@ inline void transpose (std::array<xsimd::batch<float, Arch>, 4>& rows) noexcept
              floats (xsimd::zip_hi (t1, t3)) };
 }
 
-// A height x width block of floats (both multiples of four, rows `fromStride`
-// floats apart, 16-byte aligned) written turned: element (r, c) of `from`
-// becomes element (c, r) of `to`, whose rows are `toStride` floats apart.
+#if XSIMD_WITH_AVX
+// Eight vectors of eight floats turned the same way: pairs and quads
+// interleaved within each 128-bit half, then the halves exchanged.
+inline void transpose (std::array<xsimd::batch<float, xsimd::avx2>, 8>& rows) noexcept
+{
+    __m256 t[8], u[8];
+    for (std::size_t k = 0; k < 8; k += 2)
+    {
+        t[k] = _mm256_unpacklo_ps (rows[k], rows[k + 1]);
+        t[k + 1] = _mm256_unpackhi_ps (rows[k], rows[k + 1]);
+    }
+    for (std::size_t k = 0; k < 8; k += 4)
+    {
+        u[k] = _mm256_shuffle_ps (t[k], t[k + 2], 0x44);
+        u[k + 1] = _mm256_shuffle_ps (t[k], t[k + 2], 0xEE);
+        u[k + 2] = _mm256_shuffle_ps (t[k + 1], t[k + 3], 0x44);
+        u[k + 3] = _mm256_shuffle_ps (t[k + 1], t[k + 3], 0xEE);
+    }
+    for (std::size_t k = 0; k < 4; ++k)
+    {
+        rows[k] = _mm256_permute2f128_ps (u[k], u[k + 4], 0x20);
+        rows[k + 4] = _mm256_permute2f128_ps (u[k], u[k + 4], 0x31);
+    }
+}
+#endif
+
+// A height x width block of floats (both multiples of the vector width, rows
+// `fromStride` floats apart, aligned for the vector) written turned: element
+// (r, c) of `from` becomes element (c, r) of `to`, whose rows are `toStride`
+// floats apart.
 template <class Arch = xsimd::default_arch>
 inline void transpose (const float* from, int fromStride, float* to, int toStride, int height, int width) noexcept
 {
     using Floats = xsimd::batch<float, Arch>;
-    for (int r = 0; r < height; r += 4)
-        for (int c = 0; c < width; c += 4)
+    constexpr int w = (int) Floats::size;
+    for (int r = 0; r < height; r += w)
+        for (int c = 0; c < width; c += w)
         {
-            std::array<Floats, 4> block;
-            for (int k = 0; k < 4; ++k)
+            std::array<Floats, (std::size_t) w> block;
+            for (int k = 0; k < w; ++k)
                 block[(std::size_t) k] = Floats::load_aligned (from + (r + k) * fromStride + c);
             transpose (block);
-            for (int k = 0; k < 4; ++k)
+            for (int k = 0; k < w; ++k)
                 block[(std::size_t) k].store_aligned (to + (c + k) * toStride + r);
         }
 }

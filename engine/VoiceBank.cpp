@@ -1,13 +1,11 @@
 #include "engine/VoiceBank.h"
 
-#include "engine/Cpu.h"
 #include "engine/Transpose.h"
 #include "engine/VoiceLanes.h"
 
 #include <xsimd/xsimd.hpp>
 
 #include <algorithm>
-#include <atomic>
 #include <bitset>
 #include <cmath>
 #include <initializer_list>
@@ -52,27 +50,13 @@ std::array<Vector, 4> tapsInside (const float* channel, const int* frames) noexc
 }
 } // namespace
 
-template void VoiceBank::renderLanes<VoiceBank::LaneSet::baseline> (unsigned, int) noexcept;
-#if KV_LANES_AVX2
-extern template void VoiceBank::renderLanes<VoiceBank::LaneSet::avx2> (unsigned, int) noexcept;
+template void VoiceBank::renderLanes<VectorSet::baseline> (unsigned, int) noexcept;
+#if KV_WIDE_VECTORS
+extern template void VoiceBank::renderLanes<VectorSet::avx2> (unsigned, int) noexcept;
 #endif
 
-namespace
+VoiceBank::VoiceBank() noexcept : vectors (widestVectors())
 {
-std::atomic<bool> wideLanesAllowed { true };
-}
-
-void VoiceBank::allowWideLanes (bool allow) noexcept
-{
-    wideLanesAllowed = allow;
-}
-
-VoiceBank::VoiceBank() noexcept
-{
-#if KV_LANES_AVX2
-    if (wideLanesAllowed && cpuRunsAvx2())
-        laneSet = LaneSet::avx2;
-#endif
     reset();
 }
 
@@ -271,12 +255,12 @@ bool VoiceBank::render (float* dryL, float* dryR, float* wiresL, float* wiresR, 
             if (hasVoice (mask, v) && silent (bodyEnvelope, v))
                 restBody (v);
         prepareInputs (mask, length);
-#if KV_LANES_AVX2
-        if (laneSet == LaneSet::avx2)
-            renderLanes<LaneSet::avx2> (mask, length);
+#if KV_WIDE_VECTORS
+        if (vectors == VectorSet::avx2)
+            renderLanes<VectorSet::avx2> (mask, length);
         else
 #endif
-            renderLanes<LaneSet::baseline> (mask, length);
+            renderLanes<VectorSet::baseline> (mask, length);
 
         // A sample whose envelope has died out is done, as if the player
         // had stopped at that frame (the frames it read beyond are unused).

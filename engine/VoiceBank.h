@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/Cpu.h"
 #include "engine/EngineTypes.h"
 #include "engine/Layers.h"
 #include "engine/SampleLayer.h"
@@ -22,9 +23,9 @@ struct Voice
 };
 
 // The eight voices. Body, wires and stick of all voices are computed
-// together, one voice per vector lane, with the same formulas and rounding
-// as a single layer (Layers.h), so every lane's output is exactly what that
-// voice alone would produce. The noise and the sample player run voice by
+// together, one voice per vector lane, with the same formulas as a single
+// layer (Layers.h) and the same rounding, except that sin and exp2 come from
+// the vector library. The noise and the sample player run voice by
 // voice ahead of the lanes, and the voices are added into the buses in voice
 // order, as one after the other would.
 class VoiceBank
@@ -54,12 +55,9 @@ public:
 
     const Voice& voice (int v) const noexcept { return voices[(std::size_t) v]; }
 
-    // Banks made after this call compute their lanes with eight-wide AVX2
-    // vectors where the build and the CPU allow it (the default), or with the
-    // baseline's four-wide vectors on any CPU. Both give the same output to
-    // the bit; the switch lets tests show that.
-    static void allowWideLanes (bool allow) noexcept;
-    bool usesWideLanes() const noexcept { return laneSet == LaneSet::avx2; }
+    // Whether the lanes run eight voices per AVX2 vector rather than four
+    // per baseline vector (see widestVectors(); the output is the same).
+    bool usesWideLanes() const noexcept { return vectors == VectorSet::avx2; }
 
     static constexpr int kTile = 32; // samples computed per pass over the lanes
 
@@ -97,14 +95,9 @@ private:
     void addToBuses (unsigned mask, float* dryL, float* dryR, float* wiresL, float* wiresR, int n) noexcept;
     void readSample (SamplePlayer& player, int v, int n) noexcept;
 
-    enum class LaneSet
-    {
-        baseline,
-        avx2
-    };
-    template <LaneSet set>
+    template <VectorSet set>
     void renderLanes (unsigned mask, int n) noexcept;
-    LaneSet laneSet = LaneSet::baseline;
+    VectorSet vectors = VectorSet::baseline;
 
     std::array<Voice, kNumVoices> voices {};
 

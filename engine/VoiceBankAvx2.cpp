@@ -5,7 +5,7 @@
 // path of older CPUs; so it defines nothing but the one instantiation and
 // templates of AVX2 vector types, and the vector library's two plain inline
 // helpers (the large-argument reduction behind sin) are renamed for this
-// file. tests/engine/wide-lanes-symbols.sh holds the object to that.
+// file. tests/engine/wide-vectors-symbols.sh holds the object to that.
 #define __kernel_rem_pio2 kv_wide_lanes_kernel_rem_pio2
 #define __ieee754_rem_pio2 kv_wide_lanes_ieee754_rem_pio2
 
@@ -13,5 +13,5 @@
 
 namespace kv
 {
-template void VoiceBank::renderLanes<VoiceBank::LaneSet::avx2> (unsigned, int) noexcept;
+template void VoiceBank::renderLanes<VectorSet::avx2> (unsigned, int) noexcept;
 } // namespace kv

@@ -16,7 +16,7 @@
 
 namespace kv
 {
-template <VoiceBank::LaneSet set>
+template <VectorSet set>
 void VoiceBank::renderLanes (unsigned mask, int n) noexcept
 {
     // The widest vectors of the translation unit compiling this: each lane
@@ -26,7 +26,7 @@ void VoiceBank::renderLanes (unsigned mask, int n) noexcept
     constexpr int kWidth = (int) Vector::size;
     static_assert (kNumVoices % kWidth == 0, "the voices fill whole vectors");
 #if defined(__x86_64__) || defined(_M_X64)
-    static_assert ((set == LaneSet::avx2) == std::is_same_v<xsimd::default_arch, xsimd::avx2>,
+    static_assert ((set == VectorSet::avx2) == std::is_same_v<xsimd::default_arch, xsimd::avx2>,
                    "a lane set compiled for other instructions than its own");
 #endif
 

@@ -691,8 +691,8 @@ TEST_P (GoldenRender, BaselineLanesGiveTheSameBits)
 
     struct BaselineOnly
     {
-        BaselineOnly() { kv::VoiceBank::allowWideLanes (false); }
-        ~BaselineOnly() { kv::VoiceBank::allowWideLanes (true); }
+        BaselineOnly() { kv::allowWideVectors (false); }
+        ~BaselineOnly() { kv::allowWideVectors (true); }
     };
 
     const auto& s = scenarios()[GetParam()];

@@ -76,45 +76,55 @@ TEST (RoomReverb, MatchesTheFrameworkReverb)
         { 48000.0, 1, { 0.6f, 0.4f, 1.0f, 0.0f, 1.0f }, { 0.6f, 0.4f, 1.0f, 0.0f, 1.0f } },
     };
 
-    for (const auto& c : cases)
+    // Both ways the combs can be computed: eight per AVX2 vector where the
+    // CPU has it, and four per baseline vector.
+    struct Restore
     {
-        SCOPED_TRACE (testing::Message() << c.rate << " Hz, blocks of " << c.block);
-        const bool large = c.params.roomSize > 0.9f || c.later.roomSize > 0.9f;
-        const int lead = (int) (c.rate * 0.5);
-        const int gap = (int) (c.rate * (large ? 25.0 : 8.0));
-        auto ours = bursts (lead, 3, 300, gap, 77);
-        auto theirs = ours;
-        const int total = (int) ours.left.size();
-
-        RoomReverb room;
-        room.prepare (c.rate);
-        juce::Reverb framework;
-        framework.setSampleRate (c.rate);
-        framework.reset();
-
-        int sleptChunks = 0;
-        float maxDifference = 0.0f;
-        for (int pos = 0; pos < total; pos += c.block)
+        ~Restore() { kv::allowWideVectors (true); }
+    } restore;
+    for (const bool wide : { true, false })
+        for (const auto& c : cases)
         {
-            const int n = std::min (c.block, total - pos);
-            const auto& p = pos < total / 2 ? c.params : c.later;
-            room.setParameters (p);
-            framework.setParameters (toFramework (p));
-            room.processStereo (ours.left.data() + pos, ours.right.data() + pos, n);
-            framework.processStereo (theirs.left.data() + pos, theirs.right.data() + pos, n);
-            sleptChunks += room.isAsleep() ? 1 : 0;
-            for (int i = pos; i < pos + n; ++i)
-                maxDifference = std::max ({ maxDifference, std::fabs (ours.left[(size_t) i] - theirs.left[(size_t) i]),
-                                            std::fabs (ours.right[(size_t) i] - theirs.right[(size_t) i]) });
+            kv::allowWideVectors (wide);
+            SCOPED_TRACE (testing::Message()
+                          << c.rate << " Hz, blocks of " << c.block << (wide ? "" : ", baseline vectors"));
+            const bool large = c.params.roomSize > 0.9f || c.later.roomSize > 0.9f;
+            const int lead = (int) (c.rate * 0.5);
+            const int gap = (int) (c.rate * (large ? 25.0 : 8.0));
+            auto ours = bursts (lead, 3, 300, gap, 77);
+            auto theirs = ours;
+            const int total = (int) ours.left.size();
+
+            RoomReverb room;
+            room.prepare (c.rate);
+            juce::Reverb framework;
+            framework.setSampleRate (c.rate);
+            framework.reset();
+
+            int sleptChunks = 0;
+            float maxDifference = 0.0f;
+            for (int pos = 0; pos < total; pos += c.block)
+            {
+                const int n = std::min (c.block, total - pos);
+                const auto& p = pos < total / 2 ? c.params : c.later;
+                room.setParameters (p);
+                framework.setParameters (toFramework (p));
+                room.processStereo (ours.left.data() + pos, ours.right.data() + pos, n);
+                framework.processStereo (theirs.left.data() + pos, theirs.right.data() + pos, n);
+                sleptChunks += room.isAsleep() ? 1 : 0;
+                for (int i = pos; i < pos + n; ++i)
+                    maxDifference =
+                        std::max ({ maxDifference, std::fabs (ours.left[(size_t) i] - theirs.left[(size_t) i]),
+                                    std::fabs (ours.right[(size_t) i] - theirs.right[(size_t) i]) });
+            }
+            std::printf ("[ room     ] %6.0f Hz block %3d%s: max |ours - framework| %.3g\n", c.rate, c.block,
+                         wide ? "" : " (baseline)", (double) maxDifference);
+            EXPECT_LE (maxDifference, 1.0e-5f);
+            // The silence before the first burst is skipped, not computed.
+            EXPECT_GT (sleptChunks, 0);
+            // The framework's network never decays back to zeros once fed.
+            EXPECT_FALSE (room.isAsleep());
         }
-        std::printf ("[ room     ] %6.0f Hz block %3d: max |ours - framework| %.3g\n", c.rate, c.block,
-                     (double) maxDifference);
-        EXPECT_LE (maxDifference, 1.0e-5f);
-        // The silence before the first burst is skipped, not computed.
-        EXPECT_GT (sleptChunks, 0);
-        // The framework's network never decays back to zeros once fed.
-        EXPECT_FALSE (room.isAsleep());
-    }
 }
 
 // reset() clears a ringing room and puts it to sleep; fed again, it sounds
