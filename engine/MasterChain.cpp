@@ -59,6 +59,50 @@ void softClip (float* x, int n, float preGain, float normaliser, float mix) noex
     }
 }
 
+// A left and a right biquad stepped together, one per lane, with the same
+// operations as Biquad::step.
+struct BiquadPair
+{
+    using Vector = xsimd::batch<float>;
+    Vector b0, b1, b2, a1, a2, s1, s2;
+
+    BiquadPair (const Biquad& l, const Biquad& r) noexcept
+        : b0 (pair (l.b0, r.b0)), b1 (pair (l.b1, r.b1)), b2 (pair (l.b2, r.b2)), a1 (pair (l.a1, r.a1)),
+          a2 (pair (l.a2, r.a2)), s1 (pair (l.s1, r.s1)), s2 (pair (l.s2, r.s2))
+    {
+    }
+
+    static Vector pair (float l, float r) noexcept
+    {
+        alignas (16) float lanes[Vector::size] = { l, r };
+        return Vector::load_aligned (lanes);
+    }
+
+    static Vector flushTiny (const Vector& v) noexcept
+    {
+        return xsimd::select (xsimd::abs (v) < Vector (1.0e-15f), Vector (0.0f), v);
+    }
+
+    Vector step (const Vector& x) noexcept
+    {
+        const Vector y = b0 * x + s1;
+        s1 = flushTiny (b1 * x - a1 * y + s2);
+        s2 = flushTiny (b2 * x - a2 * y);
+        return y;
+    }
+
+    void storeStates (Biquad& l, Biquad& r) const noexcept
+    {
+        alignas (16) float one[Vector::size], two[Vector::size];
+        s1.store_aligned (one);
+        s2.store_aligned (two);
+        l.s1 = one[0];
+        r.s1 = one[1];
+        l.s2 = two[0];
+        r.s2 = two[1];
+    }
+};
+
 bool isSilent (const float* x, int n) noexcept
 {
     for (int i = 0; i < n; ++i)
@@ -324,15 +368,12 @@ void MasterChain::process (float* dryL, float* dryR, const float* wiresL, const 
             R *= gain;
         }
 
-        if (!eqBypass)
-        {
-            L = peakL.step (highShelfL.step (lowShelfL.step (L)));
-            R = peakR.step (highShelfR.step (lowShelfR.step (R)));
-        }
-
         dryL[j] = L;
         dryR[j] = R;
     }
+
+    if (!eqBypass)
+        equalise (dryL, dryR, length);
 
     // Room: pre-delayed copy of the processed mix, reverberated in place.
     for (int j = 0; j < length; ++j)
@@ -352,5 +393,23 @@ void MasterChain::process (float* dryL, float* dryR, const float* wiresL, const 
         for (int j = 0; j < length; ++j)
             out[j] = (dry[c][j] + roomMix * wet[c][j]) * outGain;
     }
+}
+
+// Tilt and presence, left and right side by side.
+void MasterChain::equalise (float* left, float* right, int n) noexcept
+{
+    BiquadPair low (lowShelfL, lowShelfR), high (highShelfL, highShelfR), peak (peakL, peakR);
+    alignas (16) float lanes[BiquadPair::Vector::size] = {};
+    for (int j = 0; j < n; ++j)
+    {
+        lanes[0] = left[j];
+        lanes[1] = right[j];
+        peak.step (high.step (low.step (BiquadPair::Vector::load_aligned (lanes)))).store_aligned (lanes);
+        left[j] = lanes[0];
+        right[j] = lanes[1];
+    }
+    low.storeStates (lowShelfL, lowShelfR);
+    high.storeStates (highShelfL, highShelfR);
+    peak.storeStates (peakL, peakR);
 }
 } // namespace kv

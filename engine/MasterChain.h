@@ -141,6 +141,7 @@ struct MasterChain
 
     // EQ
     Biquad lowShelfL, lowShelfR, highShelfL, highShelfR, peakL, peakR;
+    void equalise (float* left, float* right, int n) noexcept;
     double eqSampleRate = 48000.0;
     bool eqBypass = true;
 
