@@ -25,7 +25,8 @@ constexpr float kFollowerFloor = 0.000000001f;
 // The drive rises from 0 at the threshold to full 12 dB above it.
 constexpr float kDriveRangeDb = 12.0f;
 
-// Below the threshold by this much the drive is certainly 0.
+// Below the threshold by this much the drive is certainly 0; above the top of
+// its range by this much, certainly full.
 constexpr float kQuietMarginDb = 0.5f;
 
 // Clicks per second at tension 0; tension 1 multiplies this by 15.
@@ -74,6 +75,7 @@ void BuzzResonator::setup (float amountPercent, float newThresholdDb, float tens
     amount = soloActive ? 0.0f : std::clamp (amountPercent, 0.0f, 100.0f) / 100.0f;
     thresholdDb = newThresholdDb;
     quietBelow = std::pow (10.0f, (thresholdDb - kQuietMarginDb) / 20.0f);
+    fullAbove = std::pow (10.0f, (thresholdDb + kDriveRangeDb + kQuietMarginDb) / 20.0f);
 
     const float t = std::clamp (tension, 0.0f, 1.0f);
 
@@ -149,10 +151,13 @@ bool BuzzResonator::process (const float* dryL, const float* dryR, float* buzzL,
             follower += (x - follower) * followerRelease;
         follower = follower < kRestLevel ? 0.0f : follower;
 
-        // Well below the threshold the drive is 0 whatever log10 returns, so
-        // the logarithm is skipped there; the margin dwarfs float rounding.
+        // Well below the threshold the drive is 0, and well above the top of
+        // its range 1, whatever log10 returns, so the logarithm is skipped
+        // there; the margin dwarfs float rounding.
         float over = 0.0f;
-        if (follower >= quietBelow)
+        if (follower >= fullAbove)
+            over = 1.0f;
+        else if (follower >= quietBelow)
         {
             const float levelDb = 20.0f * std::log10 (std::max (kFollowerFloor, follower));
             over = std::clamp ((levelDb - thresholdDb) / kDriveRangeDb, 0.0f, 1.0f);

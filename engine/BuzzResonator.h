@@ -78,6 +78,7 @@ private:
     float amount = 0.0f;
     float thresholdDb = 0.0f;
     float quietBelow = 0.0f; // follower level safely under the threshold
+    float fullAbove = 0.0f;  // follower level safely over the full drive
 
     float follower = 0.0f;
     float envelope = 0.0f;
