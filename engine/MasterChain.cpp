@@ -1,5 +1,7 @@
 #include "MasterChain.h"
 
+#include "engine/SoftClip.h"
+
 #include <xsimd/xsimd.hpp>
 
 #include <algorithm>
@@ -7,6 +9,11 @@
 
 namespace kv
 {
+template void softClip<VectorSet::baseline> (float*, int, float, float, float) noexcept;
+#if KV_WIDE_VECTORS
+extern template void softClip<VectorSet::avx2> (float*, int, float, float, float) noexcept;
+#endif
+
 namespace
 {
 constexpr float kPi = 3.14159265358979323846f;
@@ -35,29 +42,6 @@ constexpr float kMaxTransientRatio = 4.0f;
 // Followers below this (-240 dB) are at rest: far under the slow
 // follower's floor, they change no ratio the shaper computes.
 constexpr float kFollowerRest = 1.0e-12f;
-
-// The drive's soft clip, tanh(x * pre) * normaliser * mix + x * (1 - mix), in
-// place. It has no memory, so a chunk is shaped a vector of samples at a
-// time before the followers see it; tanh is the vector library's, rounding
-// alike on every platform.
-void softClip (float* x, int n, float preGain, float normaliser, float mix) noexcept
-{
-    using Vector = xsimd::batch<float>;
-    constexpr int kWidth = (int) Vector::size;
-    const Vector pre (preGain), norm (normaliser), wet (mix), dry (1.0f - mix);
-    const auto shape = [&] (const Vector& v) { return xsimd::tanh (v * pre) * norm * wet + v * dry; };
-
-    int i = 0;
-    for (; i + kWidth <= n; i += kWidth)
-        shape (Vector::load_unaligned (x + i)).store_unaligned (x + i);
-    if (i < n)
-    {
-        alignas (16) float rest[kWidth] = {};
-        std::copy (x + i, x + n, rest);
-        shape (Vector::load_aligned (rest)).store_aligned (rest);
-        std::copy (rest, rest + (n - i), x + i);
-    }
-}
 
 // A left and a right biquad stepped together, one per lane, with the same
 // operations as Biquad::step.
@@ -339,8 +323,18 @@ void MasterChain::process (float* dryL, float* dryR, const float* wiresL, const 
     }
     if (driveMix > 0.0f)
     {
-        softClip (dryL, length, drivePreGain, driveNormaliser, driveMix);
-        softClip (dryR, length, drivePreGain, driveNormaliser, driveMix);
+#if KV_WIDE_VECTORS
+        if (vectors == VectorSet::avx2)
+        {
+            softClip<VectorSet::avx2> (dryL, length, drivePreGain, driveNormaliser, driveMix);
+            softClip<VectorSet::avx2> (dryR, length, drivePreGain, driveNormaliser, driveMix);
+        }
+        else
+#endif
+        {
+            softClip<VectorSet::baseline> (dryL, length, drivePreGain, driveNormaliser, driveMix);
+            softClip<VectorSet::baseline> (dryR, length, drivePreGain, driveNormaliser, driveMix);
+        }
     }
 
     for (int j = 0; j < length; ++j)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Cpu.h"
 #include "engine/RoomReverb.h"
 
 #include <cmath>
@@ -140,6 +141,8 @@ struct MasterChain
     float transientAttack = 0.0f, transientSustain = 0.0f;
 
     // EQ
+    VectorSet vectors = widestVectors();
+
     Biquad lowShelfL, lowShelfR, highShelfL, highShelfR, peakL, peakR;
     void equalise (float* left, float* right, int n) noexcept;
     double eqSampleRate = 48000.0;

@@ -6,7 +6,6 @@
 #include <xsimd/xsimd.hpp>
 
 #include <algorithm>
-#include <bitset>
 #include <cmath>
 #include <initializer_list>
 #include <utility>
@@ -51,8 +50,10 @@ std::array<Vector, 4> tapsInside (const float* channel, const int* frames) noexc
 } // namespace
 
 template void VoiceBank::renderLanes<VectorSet::baseline> (unsigned, int) noexcept;
+template void VoiceBank::addToBuses<VectorSet::baseline> (unsigned, float*, float*, float*, float*, int) noexcept;
 #if KV_WIDE_VECTORS
 extern template void VoiceBank::renderLanes<VectorSet::avx2> (unsigned, int) noexcept;
+extern template void VoiceBank::addToBuses<VectorSet::avx2> (unsigned, float*, float*, float*, float*, int) noexcept;
 #endif
 
 VoiceBank::VoiceBank() noexcept : vectors (widestVectors())
@@ -268,9 +269,14 @@ bool VoiceBank::render (float* dryL, float* dryR, float* wiresL, float* wiresR, 
             if (hasVoice (mask, v) && silent (sampleEnvelope, v))
                 voices[(std::size_t) v].sample.playing = false;
 
-        // Into the buses voice after voice, so every sample sums its voices
-        // in the same order as one voice rendered after another.
-        addToBuses (mask, dryL + done, dryR + done, wiresL + done, wiresR + done, length);
+                // Into the buses voice after voice, so every sample sums its voices
+                // in the same order as one voice rendered after another.
+#if KV_WIDE_VECTORS
+        if (vectors == VectorSet::avx2)
+            addToBuses<VectorSet::avx2> (mask, dryL + done, dryR + done, wiresL + done, wiresR + done, length);
+        else
+#endif
+            addToBuses<VectorSet::baseline> (mask, dryL + done, dryR + done, wiresL + done, wiresR + done, length);
     }
 
     for (int v = 0; v < kNumVoices; ++v)
@@ -278,45 +284,6 @@ bool VoiceBank::render (float* dryL, float* dryR, float* wiresL, float* wiresR, 
             deactivate (v);
 
     return any;
-}
-
-// For a few voices, sample by sample from the tile's rows; for more, each
-// output turned voice-major first, then added a vector of samples at a time.
-// Either way each sample adds its voices in voice order.
-void VoiceBank::addToBuses (unsigned mask, float* dryL, float* dryR, float* wiresL, float* wiresR, int n) noexcept
-{
-    const std::pair<const TileBuffer*, float*> buses[] = {
-        { &dryLeftOut, dryL }, { &dryRightOut, dryR }, { &wiresLeftOut, wiresL }, { &wiresRightOut, wiresR }
-    };
-    constexpr int kFewVoices = 2;
-    if (std::bitset<kNumVoices> (mask).count() <= kFewVoices)
-    {
-        for (const auto& [out, bus] : buses)
-            for (int v = 0; v < kNumVoices; ++v)
-                if (hasVoice (mask, v))
-                    for (int t = 0; t < n; ++t)
-                        bus[t] += out->at[t * kNumVoices + v];
-        return;
-    }
-
-    const int rows = (n + kWidth - 1) / kWidth * kWidth;
-    const int whole = n / kWidth * kWidth;
-    for (const auto& [out, bus] : buses)
-    {
-        transpose (out->at, kNumVoices, &byVoice[0][0], kTile, rows, kNumVoices);
-        for (int t = 0; t < whole; t += kWidth)
-        {
-            auto sum = Vector::load_unaligned (bus + t);
-            for (int v = 0; v < kNumVoices; ++v)
-                if (hasVoice (mask, v))
-                    sum = sum + Vector::load_aligned (&byVoice[v][t]);
-            sum.store_unaligned (bus + t);
-        }
-        for (int t = whole; t < n; ++t)
-            for (int v = 0; v < kNumVoices; ++v)
-                if (hasVoice (mask, v))
-                    bus[t] += byVoice[v][t];
-    }
 }
 
 // The noise of both noise layers and the frames the sample players read,

@@ -92,6 +92,7 @@ private:
     void deactivate (int v) noexcept;
     static bool silent (const EnvelopeLanes& lanes, int v) noexcept;
     void prepareInputs (unsigned mask, int n) noexcept;
+    template <VectorSet set>
     void addToBuses (unsigned mask, float* dryL, float* dryR, float* wiresL, float* wiresR, int n) noexcept;
     void readSample (SamplePlayer& player, int v, int n) noexcept;
 
