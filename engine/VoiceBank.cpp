@@ -301,9 +301,14 @@ void VoiceBank::prepareInputs (unsigned mask, int n) noexcept
                 buffer->at[t * kNumVoices + v] = 0.0f;
         clearMask |= 1u << v;
     };
-    const auto fillNoise = [n] (TileBuffer& buffer, unsigned& clearMask, int v, NoiseStream& noise) {
-        for (int t = 0; t < n; ++t)
-            buffer.at[t * kNumVoices + v] = noise.next();
+    const auto fillNoise = [this, n] (TileBuffer& buffer, unsigned& clearMask, int v, NoiseStream& noise) {
+#if KV_WIDE_VECTORS
+        if (vectors == VectorSet::avx2)
+            fillNoiseAvx2 (buffer.at + v, noise.state, n);
+        else
+#endif
+            for (int t = 0; t < n; ++t)
+                buffer.at[t * kNumVoices + v] = noise.next();
         clearMask &= ~(1u << v);
     };
 

@@ -92,6 +92,10 @@ private:
     void deactivate (int v) noexcept;
     static bool silent (const EnvelopeLanes& lanes, int v) noexcept;
     void prepareInputs (unsigned mask, int n) noexcept;
+    // n values of a noise stream into a tile buffer's column (every
+    // kNumVoices-th float from `to`), four at a time with AVX2's 64-bit lanes;
+    // the values and the stream's state after are NoiseStream::next()'s.
+    static void fillNoiseAvx2 (float* to, std::uint64_t& state, int n) noexcept;
     template <VectorSet set>
     void addToBuses (unsigned mask, float* dryL, float* dryR, float* wiresL, float* wiresR, int n) noexcept;
     void readSample (SamplePlayer& player, int v, int n) noexcept;

@@ -19,7 +19,7 @@ for object in $objects; do
     symbols=$(awk -v object="$object:" '$0 == object { f = 1; next } /\.o:$/ { f = 0 }
         f && NF { sub (/^[0-9a-f]+ [A-Za-z] /, ""); print }' <<< "$listing")
     # The C++ runtime's personality reference is data, the same in every object.
-    stray=$(grep -v -e 'avx2' -e '(kv::VectorSet)1' -e 'kv_wide_lanes_' -e '^DW\.ref\.__gxx_personality_v0$' \
+    stray=$(grep -v -i -e 'avx2' -e '(kv::VectorSet)1' -e 'kv_wide_lanes_' -e '^DW\.ref\.__gxx_personality_v0$' \
         <<< "$symbols" || true)
     if [ -n "$stray" ]; then
         echo "$object defines symbols that other objects may define too:"
