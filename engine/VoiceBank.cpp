@@ -341,11 +341,34 @@ void VoiceBank::prepareInputs (unsigned mask, int n) noexcept
 // cubic for several positions at a time, the same arithmetic per position.
 void VoiceBank::readSample (SamplePlayer& player, int v, int n) noexcept
 {
+    alignas (32) float outLeft[kTile], outRight[kTile];
+#if KV_WIDE_VECTORS
+    const int count = vectors == VectorSet::avx2 ? interpolateSampleAvx2 (player, n, outLeft, outRight)
+                                                 : interpolateSample (player, n, outLeft, outRight);
+#else
+    const int count = interpolateSample (player, n, outLeft, outRight);
+#endif
+    if (count == 0)
+        return;
+
+    sampleReadMask |= 1u << v;
+    sampleInputClear &= ~(1u << v);
+    for (int t = 0; t < n; ++t)
+    {
+        const bool read = t < count;
+        sampleLeft.at[t * kNumVoices + v] = read ? outLeft[t] : 0.0f;
+        sampleRight.at[t * kNumVoices + v] = read ? outRight[t] : 0.0f;
+        sampleRead.at[t * kNumVoices + v] = read ? 1.0f : 0.0f;
+    }
+}
+
+int VoiceBank::interpolateSample (SamplePlayer& player, int n, float* outLeft, float* outRight) noexcept
+{
     alignas (32) int frames[kTile];
     alignas (32) float fractions[kTile];
     const int count = player.advance (n, frames, fractions);
     if (count == 0)
-        return;
+        return 0;
 
     // Whole vectors of positions; those past the count read zeros.
     const int padded = (count + kWidth - 1) / kWidth * kWidth;
@@ -355,7 +378,6 @@ void VoiceBank::readSample (SamplePlayer& player, int v, int n) noexcept
         fractions[t] = 0.0f;
     }
 
-    alignas (32) float outLeft[kTile], outRight[kTile];
     const int last = player.data->numSamples - 1;
     for (int t = 0; t < padded; t += kWidth)
     {
@@ -402,16 +424,7 @@ void VoiceBank::readSample (SamplePlayer& player, int v, int n) noexcept
         SamplePlayer::catmullRom (left[0], left[1], left[2], left[3], d).store_aligned (outLeft + t);
         SamplePlayer::catmullRom (right[0], right[1], right[2], right[3], d).store_aligned (outRight + t);
     }
-
-    sampleReadMask |= 1u << v;
-    sampleInputClear &= ~(1u << v);
-    for (int t = 0; t < n; ++t)
-    {
-        const bool read = t < count;
-        sampleLeft.at[t * kNumVoices + v] = read ? outLeft[t] : 0.0f;
-        sampleRight.at[t * kNumVoices + v] = read ? outRight[t] : 0.0f;
-        sampleRead.at[t * kNumVoices + v] = read ? 1.0f : 0.0f;
-    }
+    return count;
 }
 
 } // namespace kv

@@ -99,6 +99,11 @@ private:
     template <VectorSet set>
     void addToBuses (unsigned mask, float* dryL, float* dryR, float* wiresL, float* wiresR, int n) noexcept;
     void readSample (SamplePlayer& player, int v, int n) noexcept;
+    // The player's next n frames (n <= kTile), interpolated into outLeft and
+    // outRight (aligned for vectors); returns how many it read. The AVX2
+    // version gives the same values and leaves the player the same.
+    static int interpolateSample (SamplePlayer& player, int n, float* outLeft, float* outRight) noexcept;
+    static int interpolateSampleAvx2 (SamplePlayer& player, int n, float* outLeft, float* outRight) noexcept;
 
     template <VectorSet set>
     void renderLanes (unsigned mask, int n) noexcept;

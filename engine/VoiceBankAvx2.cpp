@@ -18,6 +18,8 @@ namespace kv
 {
 namespace
 {
+using Wide = xsimd::batch<float, xsimd::avx2>;
+
 // The low 64 bits of a * b, lane by lane: AVX2 multiplies only 32-bit
 // halves, so the product is put together from three partial products.
 __m256i multiplyLow (__m256i a, std::uint64_t b) noexcept
@@ -32,6 +34,72 @@ __m256i multiplyLow (__m256i a, std::uint64_t b) noexcept
 __m256i xorShift (__m256i z, int bits) noexcept
 {
     return _mm256_xor_si256 (z, _mm256_srli_epi64 (z, bits));
+}
+
+// The next n play positions, as SamplePlayer::advance computes them: the
+// position stepped sample by sample (the one serial part), then four at a
+// time truncated to frames and split off as fractions, and the first
+// position outside the sample found, which stops the player there.
+int advancePositions (SamplePlayer& player, int n, int* frames, float* fractions) noexcept
+{
+    if (!player.playing)
+        return 0;
+
+    const double end = player.data->numSamples;
+    const double step = player.reverse ? -player.rate : player.rate;
+    alignas (32) double at[VoiceBank::kTile + 4];
+    at[0] = player.position;
+    for (int t = 0; t < n; ++t)
+        at[t + 1] = at[t] + step;
+
+    const __m256d zero = _mm256_setzero_pd(), last = _mm256_set1_pd (end);
+    int count = n;
+    for (int t = 0; t < n; t += 4)
+    {
+        const __m256d p = _mm256_load_pd (at + t);
+        const __m128i frame = _mm256_cvttpd_epi32 (p);
+        _mm_store_si128 (reinterpret_cast<__m128i*> (frames + t), frame);
+        _mm_store_ps (fractions + t, _mm256_cvtpd_ps (_mm256_sub_pd (p, _mm256_cvtepi32_pd (frame))));
+
+        const __m256d outside = _mm256_or_pd (_mm256_cmp_pd (p, zero, _CMP_LT_OQ), _mm256_cmp_pd (p, last, _CMP_GE_OQ));
+        int lanes = _mm256_movemask_pd (outside);
+        if (n - t < 4)
+            lanes &= (1 << (n - t)) - 1;
+        if (lanes != 0)
+        {
+            count = t + __builtin_ctz ((unsigned) lanes);
+            player.playing = false;
+            break;
+        }
+    }
+    player.position = at[count];
+    return count;
+}
+
+// Eight positions' four taps, all inside the channel, turned so that vector
+// j holds tap j of every position: positions 0-3 and 4-7 share vectors a
+// half each, then a 4 x 4 turn within each half.
+std::array<Wide, 4> tapsInside (const float* channel, const int* frames) noexcept
+{
+    __m256 rows[4];
+    for (int k = 0; k < 4; ++k)
+        rows[k] = _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_loadu_ps (channel + frames[k] - 1)),
+                                        _mm_loadu_ps (channel + frames[k + 4] - 1), 1);
+    const __m256 t0 = _mm256_unpacklo_ps (rows[0], rows[1]), t1 = _mm256_unpackhi_ps (rows[0], rows[1]);
+    const __m256 t2 = _mm256_unpacklo_ps (rows[2], rows[3]), t3 = _mm256_unpackhi_ps (rows[2], rows[3]);
+    return { Wide (_mm256_shuffle_ps (t0, t2, 0x44)), Wide (_mm256_shuffle_ps (t0, t2, 0xEE)),
+             Wide (_mm256_shuffle_ps (t1, t3, 0x44)), Wide (_mm256_shuffle_ps (t1, t3, 0xEE)) };
+}
+
+// The four taps around a frame, repeating the first and last frame beyond
+// the ends (plain comparisons: no library template over plain types here).
+void tapsClamped (const float* channel, int frame, int last, float* taps) noexcept
+{
+    for (int j = 0; j < 4; ++j)
+    {
+        const int at = frame - 1 + j;
+        taps[j] = channel[at < 0 ? 0 : (at > last ? last : at)];
+    }
 }
 } // namespace
 
@@ -63,4 +131,69 @@ void VoiceBank::fillNoiseAvx2 (float* to, std::uint64_t& state, int n) noexcept
 
 template void VoiceBank::renderLanes<VectorSet::avx2> (unsigned, int) noexcept;
 template void VoiceBank::addToBuses<VectorSet::avx2> (unsigned, float*, float*, float*, float*, int) noexcept;
+} // namespace kv
+
+namespace kv
+{
+int VoiceBank::interpolateSampleAvx2 (SamplePlayer& player, int n, float* outLeft, float* outRight) noexcept
+{
+    constexpr int kWidth = (int) Wide::size;
+    alignas (32) int frames[kTile];
+    alignas (32) float fractions[kTile];
+    const int count = advancePositions (player, n, frames, fractions);
+    if (count == 0)
+        return 0;
+
+    // Whole vectors of positions; those past the count read zeros.
+    const int padded = (count + kWidth - 1) / kWidth * kWidth;
+    for (int t = count; t < padded; ++t)
+    {
+        frames[t] = 0;
+        fractions[t] = 0.0f;
+    }
+
+    const int last = player.data->numSamples - 1;
+    // Positions move one way only, so a whole vector lies inside the sample
+    // when its first and last positions do.
+    const auto interior = [&] (int t) {
+        if (t + kWidth > count)
+            return false;
+        const int a = frames[t], b = frames[t + kWidth - 1];
+        return (a < b ? a : b) >= 1 && (a < b ? b : a) + 2 <= last;
+    };
+    for (int t = 0; t < padded; t += kWidth)
+    {
+        const auto d = Wide::load_aligned (fractions + t);
+        std::array<Wide, 4> left, right;
+        if (interior (t))
+        {
+            left = tapsInside (player.leftChannel, frames + t);
+            right = tapsInside (player.rightChannel, frames + t);
+        }
+        else
+        {
+            // Near either end (or past the count), one position at a time;
+            // positions past the count read zeros.
+            alignas (32) float l[4][kWidth] = {}, r[4][kWidth] = {};
+            for (int k = 0; k < kWidth && t + k < count; ++k)
+            {
+                float taps[4];
+                tapsClamped (player.leftChannel, frames[t + k], last, taps);
+                for (int j = 0; j < 4; ++j)
+                    l[j][k] = taps[j];
+                tapsClamped (player.rightChannel, frames[t + k], last, taps);
+                for (int j = 0; j < 4; ++j)
+                    r[j][k] = taps[j];
+            }
+            for (std::size_t j = 0; j < 4; ++j)
+            {
+                left[j] = Wide::load_aligned (l[j]);
+                right[j] = Wide::load_aligned (r[j]);
+            }
+        }
+        SamplePlayer::catmullRom (left[0], left[1], left[2], left[3], d).store_aligned (outLeft + t);
+        SamplePlayer::catmullRom (right[0], right[1], right[2], right[3], d).store_aligned (outRight + t);
+    }
+    return count;
+}
 } // namespace kv

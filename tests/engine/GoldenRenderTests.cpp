@@ -714,6 +714,51 @@ INSTANTIATE_TEST_SUITE_P (Scenarios, GoldenRender, ::testing::Range<size_t> (0, 
                               return std::string (scenarios()[p.param].name);
                           });
 
+// Short samples played to their ends both ways, at rates that stop the
+// player part way through a vector, in odd blocks: the wide path's positions
+// and taps at the edges give the baseline's bits.
+TEST (GoldenVoices, SampleEdgesGiveTheSameBitsWithEitherVectorSet)
+{
+    if (!std::make_unique<kv::VoiceBank>()->usesWideLanes())
+        GTEST_SKIP() << "this build or CPU computes the lanes one way only";
+
+    struct Restore
+    {
+        ~Restore() { kv::allowWideVectors (true); }
+    } restore;
+
+    constexpr double rate = 48000.0;
+    for (const int frames : { 3, 5, 37, 101 })
+        for (const bool reverse : { false, true })
+            for (const float pitch : { -7.0f, 0.0f, 5.3f })
+            {
+                auto sample = makeSample (frames % 2 == 0 ? 1 : 2, rate, 0.01);
+                sample->numSamples = frames;
+                kv::VoiceParams p;
+                p.sampleReverse = reverse;
+                p.samplePitch = pitch;
+                p.sampleLevel = 0.0f;
+                p.bodyOn = p.wiresOn = p.stickOn = false;
+
+                std::vector<float> out[2];
+                for (const bool wide : { true, false })
+                {
+                    kv::allowWideVectors (wide);
+                    auto voices = std::make_unique<kv::VoiceBank>();
+                    voices->trigger (0, p, 7, rate, kv::makeSampleItem (p, sample.get()));
+                    std::vector<float> dryL (300), dryR (300), wiresL (300), wiresR (300);
+                    for (int pos = 0; pos < 300; pos += 7)
+                        voices->render (dryL.data() + pos, dryR.data() + pos, wiresL.data() + pos, wiresR.data() + pos,
+                                        std::min (7, 300 - pos));
+                    out[wide ? 0 : 1] = dryL;
+                    out[wide ? 0 : 1].insert (out[wide ? 0 : 1].end(), dryR.begin(), dryR.end());
+                }
+                EXPECT_GT (std::fabs (out[0][1]), 0.0f) << frames << " frames: the sample must sound";
+                EXPECT_EQ (0, std::memcmp (out[0].data(), out[1].data(), out[0].size() * sizeof (float)))
+                    << frames << " frames, reverse " << reverse << ", pitch " << pitch;
+            }
+}
+
 TEST (GoldenVoices, HardPannedVoicesMatchStoredRender)
 {
     checkAgainstGolden ("voices_hard_pan_48k", renderHardPannedVoices());
