@@ -1,6 +1,7 @@
 #include "MasterChain.h"
 
 #include "engine/SoftClip.h"
+#include "engine/VectorArch.h"
 
 #include <xsimd/xsimd.hpp>
 
@@ -47,7 +48,7 @@ constexpr float kFollowerRest = 1.0e-12f;
 // operations as Biquad::step.
 struct BiquadPair
 {
-    using Vector = xsimd::batch<float>;
+    using Vector = xsimd::batch<float, VectorArch<VectorSet::baseline>>;
     Vector b0, b1, b2, a1, a2, s1, s2;
 
     BiquadPair (const Biquad& l, const Biquad& r) noexcept

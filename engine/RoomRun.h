@@ -7,11 +7,12 @@
 #include "engine/RoomReverb.h"
 #include "engine/Transpose.h"
 
+#include "engine/VectorArch.h"
+
 #include <xsimd/xsimd.hpp>
 
 #include <algorithm>
 #include <array>
-#include <type_traits>
 
 namespace kv
 {
@@ -81,13 +82,7 @@ inline xsimd::batch_bool<float, Arch> allPass (float* buffer, float* x, int n) n
 template <VectorSet set>
 bool RoomReverb::processRun (float* left, float* right, int n) noexcept
 {
-    // The widest vectors of the translation unit compiling this: each set is
-    // instantiated only where the compiler targets its instructions.
-    using Arch = xsimd::default_arch;
-#if defined(__x86_64__) || defined(_M_X64)
-    static_assert ((set == VectorSet::avx2) == std::is_same_v<Arch, xsimd::avx2>,
-                   "a vector set compiled for other instructions than its own");
-#endif
+    using Arch = typename ArchFor<set>::type;
     using Lanes = xsimd::batch<float, Arch>;
     constexpr int lanes = (int) Lanes::size;
     static_assert (kCombs % lanes == 0, "the combs fill whole batches");
@@ -135,7 +130,7 @@ bool RoomReverb::processRun (float* left, float* right, int n) noexcept
 
     // The combs' damping and feedback, sixteen side by side: the one
     // recursion within a run.
-    std::array<Lanes, batches> last;
+    std::array<Lanes, (std::size_t) batches> last;
     for (int b = 0; b < batches; ++b)
         last[(size_t) b] = Lanes::load_aligned (combLast.data() + b * lanes);
     auto nonZero = Lanes (0.0f) != Lanes (0.0f);

@@ -6,9 +6,9 @@
 
 #include "engine/Cpu.h"
 
-#include <xsimd/xsimd.hpp>
+#include "engine/VectorArch.h"
 
-#include <type_traits>
+#include <xsimd/xsimd.hpp>
 
 namespace kv
 {
@@ -19,11 +19,7 @@ namespace kv
 template <VectorSet set>
 void softClip (float* x, int n, float preGain, float normaliser, float mix) noexcept
 {
-    using Arch = xsimd::default_arch;
-#if defined(__x86_64__) || defined(_M_X64)
-    static_assert ((set == VectorSet::avx2) == std::is_same_v<Arch, xsimd::avx2>,
-                   "a vector set compiled for other instructions than its own");
-#endif
+    using Arch = typename ArchFor<set>::type;
     using Vector = xsimd::batch<float, Arch>;
     constexpr int kWidth = (int) Vector::size;
     const Vector pre (preGain), norm (normaliser), wet (mix), dry (1.0f - mix);
@@ -36,7 +32,7 @@ void softClip (float* x, int n, float preGain, float normaliser, float mix) noex
     {
         // The last few samples through a padded vector (plain loops: this
         // may instantiate no library template over plain types).
-        alignas (32) float rest[kWidth] = {};
+        alignas (32) float rest[Vector::size] = {};
         for (int k = 0; k < n - i; ++k)
             rest[k] = x[i + k];
         shape (Vector::load_aligned (rest)).store_aligned (rest);

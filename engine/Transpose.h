@@ -53,7 +53,7 @@ inline void transpose (std::array<xsimd::batch<float, xsimd::avx2>, 8>& rows) no
 // `fromStride` floats apart, aligned for the vector) written turned: element
 // (r, c) of `from` becomes element (c, r) of `to`, whose rows are `toStride`
 // floats apart.
-template <class Arch = xsimd::default_arch>
+template <class Arch>
 inline void transpose (const float* from, int fromStride, float* to, int toStride, int height, int width) noexcept
 {
     using Floats = xsimd::batch<float, Arch>;

@@ -16,7 +16,7 @@ namespace
 {
 // The widest vector of the build's baseline instruction set (four lanes of
 // SSE2 on x86-64), so the plug-in loads on any CPU of its architecture.
-using Vector = xsimd::batch<float>;
+using Vector = xsimd::batch<float, VectorArch<VectorSet::baseline>>;
 constexpr int kWidth = (int) Vector::size;
 
 bool hasVoice (unsigned mask, int v) noexcept
@@ -47,6 +47,26 @@ std::array<Vector, 4> tapsInside (const float* channel, const int* frames) noexc
                  Vector::load_aligned (taps[3]) };
     }
 }
+// How the baseline reads a sample: the player's own positions and edge taps.
+struct BaselineReads
+{
+    using Vector = kv::Vector;
+
+    static int advance (SamplePlayer& player, int n, int* frames, float* fractions) noexcept
+    {
+        return player.advance (n, frames, fractions);
+    }
+
+    static std::array<Vector, 4> inside (const float* channel, const int* frames) noexcept
+    {
+        return tapsInside (channel, frames);
+    }
+
+    static void edge (const SamplePlayer& player, const float* channel, int frame, float* taps) noexcept
+    {
+        player.taps (channel, frame, taps[0], taps[1], taps[2], taps[3]);
+    }
+};
 } // namespace
 
 template void VoiceBank::renderLanes<VectorSet::baseline> (unsigned, int) noexcept;
@@ -364,67 +384,7 @@ void VoiceBank::readSample (SamplePlayer& player, int v, int n) noexcept
 
 int VoiceBank::interpolateSample (SamplePlayer& player, int n, float* outLeft, float* outRight) noexcept
 {
-    alignas (32) int frames[kTile];
-    alignas (32) float fractions[kTile];
-    const int count = player.advance (n, frames, fractions);
-    if (count == 0)
-        return 0;
-
-    // Whole vectors of positions; those past the count read zeros.
-    const int padded = (count + kWidth - 1) / kWidth * kWidth;
-    for (int t = count; t < padded; ++t)
-    {
-        frames[t] = 0;
-        fractions[t] = 0.0f;
-    }
-
-    const int last = player.data->numSamples - 1;
-    for (int t = 0; t < padded; t += kWidth)
-    {
-        const auto d = Vector::load_aligned (fractions + t);
-        // The positions only ever move one way, so the vector's outermost
-        // frames are its first and last.
-        const auto interior = [&] {
-            if (t + kWidth > count)
-                return false;
-            const int a = frames[t], b = frames[t + kWidth - 1];
-            return std::min (a, b) >= 1 && std::max (a, b) + 2 <= last;
-        };
-
-        std::array<Vector, 4> left, right;
-        if (interior())
-        {
-            left = tapsInside (player.leftChannel, frames + t);
-            right = tapsInside (player.rightChannel, frames + t);
-        }
-        else
-        {
-            // Near either end (or past the count), one position at a time.
-            alignas (32) float l[4][kWidth], r[4][kWidth];
-            for (int k = 0; k < kWidth; ++k)
-            {
-                if (t + k < count)
-                {
-                    player.taps (player.leftChannel, frames[t + k], l[0][k], l[1][k], l[2][k], l[3][k]);
-                    player.taps (player.rightChannel, frames[t + k], r[0][k], r[1][k], r[2][k], r[3][k]);
-                }
-                else
-                {
-                    for (int j = 0; j < 4; ++j)
-                        l[j][k] = r[j][k] = 0.0f;
-                }
-            }
-            for (std::size_t j = 0; j < 4; ++j)
-            {
-                left[j] = Vector::load_aligned (l[j]);
-                right[j] = Vector::load_aligned (r[j]);
-            }
-        }
-
-        SamplePlayer::catmullRom (left[0], left[1], left[2], left[3], d).store_aligned (outLeft + t);
-        SamplePlayer::catmullRom (right[0], right[1], right[2], right[3], d).store_aligned (outRight + t);
-    }
-    return count;
+    return interpolateWith<BaselineReads> (player, n, outLeft, outRight);
 }
 
 } // namespace kv

@@ -101,6 +101,26 @@ void tapsClamped (const float* channel, int frame, int last, float* taps) noexce
         taps[j] = channel[at < 0 ? 0 : (at > last ? last : at)];
     }
 }
+// How AVX2 reads a sample: positions four at a time, taps eight at a time.
+struct WideReads
+{
+    using Vector = Wide;
+
+    static int advance (SamplePlayer& player, int n, int* frames, float* fractions) noexcept
+    {
+        return advancePositions (player, n, frames, fractions);
+    }
+
+    static std::array<Wide, 4> inside (const float* channel, const int* frames) noexcept
+    {
+        return tapsInside (channel, frames);
+    }
+
+    static void edge (const SamplePlayer& player, const float* channel, int frame, float* taps) noexcept
+    {
+        tapsClamped (channel, frame, player.data->numSamples - 1, taps);
+    }
+};
 } // namespace
 
 // Four consecutive draws of the stream side by side: splitMix of state + k
@@ -137,63 +157,6 @@ namespace kv
 {
 int VoiceBank::interpolateSampleAvx2 (SamplePlayer& player, int n, float* outLeft, float* outRight) noexcept
 {
-    constexpr int kWidth = (int) Wide::size;
-    alignas (32) int frames[kTile];
-    alignas (32) float fractions[kTile];
-    const int count = advancePositions (player, n, frames, fractions);
-    if (count == 0)
-        return 0;
-
-    // Whole vectors of positions; those past the count read zeros.
-    const int padded = (count + kWidth - 1) / kWidth * kWidth;
-    for (int t = count; t < padded; ++t)
-    {
-        frames[t] = 0;
-        fractions[t] = 0.0f;
-    }
-
-    const int last = player.data->numSamples - 1;
-    // Positions move one way only, so a whole vector lies inside the sample
-    // when its first and last positions do.
-    const auto interior = [&] (int t) {
-        if (t + kWidth > count)
-            return false;
-        const int a = frames[t], b = frames[t + kWidth - 1];
-        return (a < b ? a : b) >= 1 && (a < b ? b : a) + 2 <= last;
-    };
-    for (int t = 0; t < padded; t += kWidth)
-    {
-        const auto d = Wide::load_aligned (fractions + t);
-        std::array<Wide, 4> left, right;
-        if (interior (t))
-        {
-            left = tapsInside (player.leftChannel, frames + t);
-            right = tapsInside (player.rightChannel, frames + t);
-        }
-        else
-        {
-            // Near either end (or past the count), one position at a time;
-            // positions past the count read zeros.
-            alignas (32) float l[4][kWidth] = {}, r[4][kWidth] = {};
-            for (int k = 0; k < kWidth && t + k < count; ++k)
-            {
-                float taps[4];
-                tapsClamped (player.leftChannel, frames[t + k], last, taps);
-                for (int j = 0; j < 4; ++j)
-                    l[j][k] = taps[j];
-                tapsClamped (player.rightChannel, frames[t + k], last, taps);
-                for (int j = 0; j < 4; ++j)
-                    r[j][k] = taps[j];
-            }
-            for (std::size_t j = 0; j < 4; ++j)
-            {
-                left[j] = Wide::load_aligned (l[j]);
-                right[j] = Wide::load_aligned (r[j]);
-            }
-        }
-        SamplePlayer::catmullRom (left[0], left[1], left[2], left[3], d).store_aligned (outLeft + t);
-        SamplePlayer::catmullRom (right[0], right[1], right[2], right[3], d).store_aligned (outRight + t);
-    }
-    return count;
+    return interpolateWith<WideReads> (player, n, outLeft, outRight);
 }
 } // namespace kv

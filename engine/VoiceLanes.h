@@ -8,28 +8,23 @@
 // the CPU. Include only from those two files.
 
 #include "engine/Transpose.h"
+#include "engine/VectorArch.h"
 #include "engine/VoiceBank.h"
 
 #include <xsimd/xsimd.hpp>
 
 #include <array>
-#include <type_traits>
 
 namespace kv
 {
 template <VectorSet set>
 void VoiceBank::renderLanes (unsigned mask, int n) noexcept
 {
-    // The widest vectors of the translation unit compiling this: each lane
-    // set is instantiated only where the compiler targets its instructions.
-    using Vector = xsimd::batch<float>;
-    using Mask = xsimd::batch_bool<float>;
+    using Arch = typename ArchFor<set>::type;
+    using Vector = xsimd::batch<float, Arch>;
+    using Mask = xsimd::batch_bool<float, Arch>;
     constexpr int kWidth = (int) Vector::size;
     static_assert (kNumVoices % kWidth == 0, "the voices fill whole vectors");
-#if defined(__x86_64__) || defined(_M_X64)
-    static_assert ((set == VectorSet::avx2) == std::is_same_v<xsimd::default_arch, xsimd::avx2>,
-                   "a lane set compiled for other instructions than its own");
-#endif
 
     // Whether any of the vector's voices starting at `first` is in the mask.
     const auto anyInVector = [] (unsigned lanes, int first) { return ((lanes >> first) & ((1u << kWidth) - 1u)) != 0; };
@@ -188,11 +183,7 @@ void VoiceBank::renderLanes (unsigned mask, int n) noexcept
 template <VectorSet set>
 void VoiceBank::addToBuses (unsigned mask, float* dryL, float* dryR, float* wiresL, float* wiresR, int n) noexcept
 {
-    using Arch = xsimd::default_arch;
-#if defined(__x86_64__) || defined(_M_X64)
-    static_assert ((set == VectorSet::avx2) == std::is_same_v<Arch, xsimd::avx2>,
-                   "a vector set compiled for other instructions than its own");
-#endif
+    using Arch = typename ArchFor<set>::type;
     using Vector = xsimd::batch<float, Arch>;
     constexpr int kWidth = (int) Vector::size;
     const auto hasVoice = [] (unsigned playing, int v) { return (playing & (1u << v)) != 0; };
@@ -236,4 +227,71 @@ void VoiceBank::addToBuses (unsigned mask, float* dryL, float* dryR, float* wire
     }
 }
 
+// The player's next n frames (n <= VoiceBank::kTile) interpolated into
+// outLeft and outRight, a vector of positions at a time; returns how many it
+// read. Reads supplies, for one vector set, the Vector type, the positions
+// (advance), the taps of a vector of positions inside the sample (inside) and
+// one position's taps near an end (edge).
+template <class Reads>
+int interpolateWith (SamplePlayer& player, int n, float* outLeft, float* outRight) noexcept
+{
+    using Vector = typename Reads::Vector;
+    constexpr int kWidth = (int) Vector::size;
+    alignas (32) int frames[VoiceBank::kTile];
+    alignas (32) float fractions[VoiceBank::kTile];
+    const int count = Reads::advance (player, n, frames, fractions);
+    if (count == 0)
+        return 0;
+
+    // Whole vectors of positions; those past the count read zeros.
+    const int padded = (count + kWidth - 1) / kWidth * kWidth;
+    for (int t = count; t < padded; ++t)
+    {
+        frames[t] = 0;
+        fractions[t] = 0.0f;
+    }
+
+    const int last = player.data->numSamples - 1;
+    // The positions only ever move one way, so a vector of them lies inside
+    // the sample when its first and last do.
+    const auto interior = [&] (int t) {
+        if (t + kWidth > count)
+            return false;
+        const int a = frames[t], b = frames[t + kWidth - 1];
+        return (a < b ? a : b) >= 1 && (a < b ? b : a) + 2 <= last;
+    };
+    for (int t = 0; t < padded; t += kWidth)
+    {
+        const auto d = Vector::load_aligned (fractions + t);
+        std::array<Vector, 4> left, right;
+        if (interior (t))
+        {
+            left = Reads::inside (player.leftChannel, frames + t);
+            right = Reads::inside (player.rightChannel, frames + t);
+        }
+        else
+        {
+            // Near either end (or past the count), one position at a time.
+            alignas (32) float l[4][Vector::size] = {}, r[4][Vector::size] = {};
+            for (int k = 0; k < kWidth && t + k < count; ++k)
+            {
+                float taps[4];
+                Reads::edge (player, player.leftChannel, frames[t + k], taps);
+                for (int j = 0; j < 4; ++j)
+                    l[j][k] = taps[j];
+                Reads::edge (player, player.rightChannel, frames[t + k], taps);
+                for (int j = 0; j < 4; ++j)
+                    r[j][k] = taps[j];
+            }
+            for (std::size_t j = 0; j < 4; ++j)
+            {
+                left[j] = Vector::load_aligned (l[j]);
+                right[j] = Vector::load_aligned (r[j]);
+            }
+        }
+        SamplePlayer::catmullRom (left[0], left[1], left[2], left[3], d).store_aligned (outLeft + t);
+        SamplePlayer::catmullRom (right[0], right[1], right[2], right[3], d).store_aligned (outRight + t);
+    }
+    return count;
+}
 } // namespace kv
