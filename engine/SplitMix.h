@@ -8,11 +8,13 @@ namespace kv
 // through these two functions, never from a running generator, so what a hit
 // sounds like cannot depend on render order or block size.
 constexpr std::uint64_t kGoldenGamma = 0x9E3779B97F4A7C15ull;
+constexpr std::uint64_t kSplitMixMultiplier1 = 0xBF58476D1CE4E5B9ull;
+constexpr std::uint64_t kSplitMixMultiplier2 = 0x94D049BB133111EBull;
 
 constexpr std::uint64_t splitMix (std::uint64_t z) noexcept
 {
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z = (z ^ (z >> 30)) * kSplitMixMultiplier1;
+    z = (z ^ (z >> 27)) * kSplitMixMultiplier2;
     return z ^ (z >> 31);
 }
 

@@ -289,8 +289,8 @@ bool VoiceBank::render (float* dryL, float* dryR, float* wiresL, float* wiresR, 
             if (hasVoice (mask, v) && silent (sampleEnvelope, v))
                 voices[(std::size_t) v].sample.playing = false;
 
-                // Into the buses voice after voice, so every sample sums its voices
-                // in the same order as one voice rendered after another.
+        // Into the buses voice after voice, so every sample sums its voices
+        // in the same order as one voice rendered after another.
 #if KV_WIDE_VECTORS
         if (vectors == VectorSet::avx2)
             addToBuses<VectorSet::avx2> (mask, dryL + done, dryR + done, wiresL + done, wiresR + done, length);

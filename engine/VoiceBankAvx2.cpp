@@ -1,12 +1,12 @@
-// The voices' lanes, and their adding into the buses, compiled for AVX2
-// (eight voices per vector). This file alone is built with AVX2 enabled, and
-// its code runs only on CPUs that have it. Any inline function it emits under
-// a name other files also emit could be the copy the linker keeps for
+// The voices' lanes, their noise, their sample reads and their adding into
+// the buses, compiled for AVX2. This file alone is built with AVX2 enabled,
+// and its code runs only on CPUs that have it. Any inline function it emits
+// under a name other files also emit could be the copy the linker keeps for
 // everyone, putting AVX2 instructions in the path of older CPUs; so it
-// defines nothing but its instantiations and templates of AVX2 vector types,
-// and the vector library's two plain inline
-// helpers (the large-argument reduction behind sin) are renamed for this
-// file. tests/engine/wide-vectors-symbols.sh holds the object to that.
+// defines nothing but its own AVX2 functions and instantiations over AVX2
+// vector types, and the vector library's two plain inline helpers (the
+// large-argument reduction behind sin) are renamed for this file.
+// tests/engine/wide-vectors-symbols.sh holds the object to that.
 #define __kernel_rem_pio2 kv_wide_lanes_kernel_rem_pio2
 #define __ieee754_rem_pio2 kv_wide_lanes_ieee754_rem_pio2
 
@@ -51,6 +51,8 @@ int advancePositions (SamplePlayer& player, int n, int* frames, float* fractions
     at[0] = player.position;
     for (int t = 0; t < n; ++t)
         at[t + 1] = at[t] + step;
+    for (int t = n + 1; t < n + 4; ++t) // the last vector's spare lanes
+        at[t] = at[n];
 
     const __m256d zero = _mm256_setzero_pd(), last = _mm256_set1_pd (end);
     int count = n;
@@ -101,6 +103,7 @@ void tapsClamped (const float* channel, int frame, int last, float* taps) noexce
         taps[j] = channel[at < 0 ? 0 : (at > last ? last : at)];
     }
 }
+
 // How AVX2 reads a sample: positions four at a time, taps eight at a time.
 struct WideReads
 {
@@ -136,8 +139,8 @@ void VoiceBank::fillNoiseAvx2 (float* to, std::uint64_t& state, int n) noexcept
     alignas (16) float values[4];
     for (int t = 0; t < n; t += 4)
     {
-        __m256i z = multiplyLow (xorShift (z0, 30), 0xBF58476D1CE4E5B9ull);
-        z = multiplyLow (xorShift (z, 27), 0x94D049BB133111EBull);
+        __m256i z = multiplyLow (xorShift (z0, 30), kSplitMixMultiplier1);
+        z = multiplyLow (xorShift (z, 27), kSplitMixMultiplier2);
         z = _mm256_srli_epi64 (xorShift (z, 31), 40);
         const __m128i top = _mm256_castsi256_si128 (_mm256_permutevar8x32_epi32 (z, pickLow));
         const __m128 unit = _mm_mul_ps (_mm_cvtepi32_ps (top), scale);
@@ -149,14 +152,11 @@ void VoiceBank::fillNoiseAvx2 (float* to, std::uint64_t& state, int n) noexcept
     state += (std::uint64_t) n * kGoldenGamma;
 }
 
-template void VoiceBank::renderLanes<VectorSet::avx2> (unsigned, int) noexcept;
-template void VoiceBank::addToBuses<VectorSet::avx2> (unsigned, float*, float*, float*, float*, int) noexcept;
-} // namespace kv
-
-namespace kv
-{
 int VoiceBank::interpolateSampleAvx2 (SamplePlayer& player, int n, float* outLeft, float* outRight) noexcept
 {
     return interpolateWith<WideReads> (player, n, outLeft, outRight);
 }
+
+template void VoiceBank::renderLanes<VectorSet::avx2> (unsigned, int) noexcept;
+template void VoiceBank::addToBuses<VectorSet::avx2> (unsigned, float*, float*, float*, float*, int) noexcept;
 } // namespace kv
