@@ -44,8 +44,7 @@ constexpr float kMaxTransientRatio = 4.0f;
 // follower's floor, they change no ratio the shaper computes.
 constexpr float kFollowerRest = 1.0e-12f;
 
-// A left and a right biquad stepped together, one per lane, with the same
-// operations as Biquad::step.
+// A left and a right biquad stepped together, one per lane.
 struct BiquadPair
 {
     using Vector = xsimd::batch<float, VectorArch<VectorSet::baseline>>;
@@ -63,18 +62,7 @@ struct BiquadPair
         return Vector::load_aligned (lanes);
     }
 
-    static Vector flushTiny (const Vector& v) noexcept
-    {
-        return xsimd::select (xsimd::abs (v) < Vector (1.0e-15f), Vector (0.0f), v);
-    }
-
-    Vector step (const Vector& x) noexcept
-    {
-        const Vector y = b0 * x + s1;
-        s1 = flushTiny (b1 * x - a1 * y + s2);
-        s2 = flushTiny (b2 * x - a2 * y);
-        return y;
-    }
+    Vector step (const Vector& x) noexcept { return biquadStep (x, b0, b1, b2, a1, a2, s1, s2); }
 
     void storeStates (Biquad& l, Biquad& r) const noexcept
     {

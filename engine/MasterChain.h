@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Cpu.h"
+#include "engine/Layers.h"
 #include "engine/RoomReverb.h"
 
 #include <cmath>
@@ -8,23 +9,28 @@
 
 namespace kv
 {
-// One second-order section, transposed direct form II, normalised so a0 = 1.
+// One step of a second-order section in transposed direct form II,
+// normalised so a0 = 1: for one section on floats, or for several side by
+// side on vectors (one per lane, the same operations). A decaying state
+// settles at exact 0 instead of lingering in denormals, so a silent chain can
+// be recognised (and skipped) exactly.
+template <typename T>
+inline T biquadStep (const T& x, const T& b0, const T& b1, const T& b2, const T& a1, const T& a2, T& s1, T& s2) noexcept
+{
+    using std::abs;
+    const auto flushTiny = [] (const T& v) { return select (abs (v) < T (1.0e-15f), T (0.0f), v); };
+    const T y = b0 * x + s1;
+    s1 = flushTiny (b1 * x - a1 * y + s2);
+    s2 = flushTiny (b2 * x - a2 * y);
+    return y;
+}
+
 struct Biquad
 {
     float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
     float s1 = 0.0f, s2 = 0.0f;
 
-    float step (float x) noexcept
-    {
-        const float y = b0 * x + s1;
-        s1 = flushTiny (b1 * x - a1 * y + s2);
-        s2 = flushTiny (b2 * x - a2 * y);
-        return y;
-    }
-
-    // A decaying state settles at exact 0 instead of lingering in denormals,
-    // so a silent chain can be recognised (and skipped) exactly.
-    static float flushTiny (float v) noexcept { return std::fabs (v) < 1.0e-15f ? 0.0f : v; }
+    float step (float x) noexcept { return biquadStep (x, b0, b1, b2, a1, a2, s1, s2); }
 
     bool silent() const noexcept { return s1 == 0.0f && s2 == 0.0f; }
 
@@ -129,6 +135,11 @@ struct MasterChain
     // skipped the work (its output was the zeros the work would give).
     bool skippedLastChunk = false;
 
+    // The vectors the drive runs with (see widestVectors()).
+    VectorSet vectors = widestVectors();
+
+    void equalise (float* left, float* right, int n) noexcept;
+
     // Drive
     float driveMix = 0.0f;
     float drivePreGain = 1.0f;
@@ -140,11 +151,8 @@ struct MasterChain
     float fastFollower = 0.0f, slowFollower = 0.0f;
     float transientAttack = 0.0f, transientSustain = 0.0f;
 
-    // EQ
-    VectorSet vectors = widestVectors();
-
+    // EQ (run by equalise(), both channels side by side)
     Biquad lowShelfL, lowShelfR, highShelfL, highShelfR, peakL, peakR;
-    void equalise (float* left, float* right, int n) noexcept;
     double eqSampleRate = 48000.0;
     bool eqBypass = true;
 
