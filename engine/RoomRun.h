@@ -6,7 +6,6 @@
 
 #include "engine/RoomReverb.h"
 #include "engine/Transpose.h"
-
 #include "engine/VectorArch.h"
 
 #include <xsimd/xsimd.hpp>
