@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tools/render/MidiScan.h"
 #include "tools/render/Song.h"
 #include "tools/ToolTestSupport.h"
 
@@ -206,6 +207,58 @@ TEST (SongFromMidi, CorruptedFilesNeverCrash)
                 EXPECT_TRUE (std::isfinite (note.seconds) && note.seconds >= 0.0) << round;
         else
             EXPECT_TRUE (error.isNotEmpty()) << round;
+    }
+}
+
+TEST (MidiScan, CountsWhatMidiFileReads)
+{
+    // The limits on a file's notes and events are checked on this count
+    // before juce::MidiFile reads the file, so the count must never come out
+    // below what MidiFile then keeps: running status, system messages,
+    // several tracks, a RIFF wrapper, and the corrupted files of the test
+    // above, whose tracks end early or read on into the next.
+    const auto eventsIn = [] (const juce::MidiFile& midi) {
+        std::int64_t events = 0, noteOns = 0;
+        for (int t = 0; t < midi.getNumTracks(); ++t)
+            for (const auto* holder : *midi.getTrack (t))
+            {
+                ++events;
+                noteOns += holder->message.getRawDataSize() == 3 && holder->message.isNoteOn() ? 1 : 0;
+            }
+        return std::pair { events, noteOns };
+    };
+    const auto check = [&] (const void* data, size_t size, const juce::String& what) {
+        juce::MidiFile midi;
+        juce::MemoryInputStream in (data, size, false);
+        midi.readFrom (in, false);
+        const auto count = kv::render::countMidiEvents (data, size);
+        const auto [events, noteOns] = eventsIn (midi);
+        EXPECT_EQ (count.events, events) << what;
+        EXPECT_EQ (count.noteOns, noteOns) << what;
+    };
+
+    // A note-on, two more under its running status, a system-exclusive
+    // message (which does not change the running status), one more note-on.
+    const auto runningStatus = midiBytes ({ 0x00, 0x90, 38,   100,  0x10, 40, 90, 0x10, 38,   0,    0x00,
+                                            0xF0, 0x02, 0x7E, 0xF7, 0x00, 41, 80, 0x00, 0xFF, 0x2F, 0x00 });
+    check (runningStatus.getData(), runningStatus.getSize(), "running status around a system message");
+
+    juce::MemoryBlock riff ("RIFF\0\0\0\0RMIDdata\0\0\0\0", 20);
+    riff.append (runningStatus.getData(), runningStatus.getSize());
+    check (riff.getData(), riff.getSize(), "RIFF wrapper");
+
+    juce::MemoryOutputStream groove;
+    ASSERT_TRUE (kv::render::demoGrooveMidiFile().writeTo (groove));
+    const auto* bytes = static_cast<const juce::uint8*> (groove.getData());
+    check (bytes, groove.getDataSize(), "demo groove");
+
+    juce::Random random (99);
+    for (int round = 0; round < 300; ++round)
+    {
+        std::vector<juce::uint8> damaged (bytes, bytes + groove.getDataSize());
+        for (int n = 1 + random.nextInt (4); n > 0; --n)
+            damaged[(size_t) random.nextInt ((int) damaged.size())] = (juce::uint8) random.nextInt (256);
+        check (damaged.data(), damaged.size(), "corrupted, round " + juce::String (round));
     }
 }
 

@@ -76,17 +76,21 @@ inline bool writeMidiFile (const juce::File& file, const juce::MidiFile& midi)
 }
 
 // A standard MIDI file with `count` snare note-ons, all on the first tick,
-// written byte by byte (running status: three bytes a note) because building
-// it through juce::MidiFile would take longer than the render.
-inline bool writeNoteOnFlood (const juce::File& file, int count)
+// then `releases` note-offs (note-ons of velocity 0), written byte by byte
+// (running status: three bytes an event) because building it through
+// juce::MidiFile would take longer than the render.
+inline bool writeNoteOnFlood (const juce::File& file, int count, int releases = 0)
 {
     juce::MemoryOutputStream track;
     const juce::uint8 first[] = { 0x00, 0x90, 38, 100 };  // delta 0, note-on channel 1
     const juce::uint8 next[] = { 0x00, 38, 100 };         // delta 0, running status
+    const juce::uint8 release[] = { 0x00, 38, 0 };        // the same, velocity 0
     const juce::uint8 end[] = { 0x00, 0xff, 0x2f, 0x00 }; // end of track
     track.write (first, sizeof (first));
     for (int i = 1; i < count; ++i)
         track.write (next, sizeof (next));
+    for (int i = 0; i < releases; ++i)
+        track.write (release, sizeof (release));
     track.write (end, sizeof (end));
 
     juce::MemoryOutputStream smf;

@@ -1,5 +1,8 @@
 #include "tools/render/Song.h"
 
+#include "tools/render/MidiScan.h"
+#include "tools/render/UserText.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -9,6 +12,9 @@ namespace kv::render
 namespace
 {
 constexpr double kDefaultBpm = 120.0;
+
+// juce::MidiFile::readFrom reads no more of a stream than this.
+constexpr ssize_t kMidiFileReadLimit = 200 * 1024 * 1024;
 
 double barLength (const TempoMap::Meter& m) noexcept
 {
@@ -273,8 +279,23 @@ std::optional<Song> loadMidiSong (const juce::File& file, juce::String& error)
     if (!stream.openedOk())
         return fail ("cannot be opened: " + stream.getStatus().getErrorMessage());
 
+    // Counted before juce::MidiFile spends its memory on the events. The
+    // bytes are read as MidiFile reads them, up to the same size, so it
+    // sees the bytes that were counted.
+    juce::MemoryBlock bytes;
+    stream.readIntoMemoryBlock (bytes, kMidiFileReadLimit);
+    const auto count = countMidiEvents (bytes.getData(), bytes.getSize());
+    if (count.noteOns > kMaxSongNotes)
+        return fail ("holds " + formatCount (count.noteOns) + " note-ons; kestrivane-render plays at most "
+                     + formatCount (kMaxSongNotes) + " (a snare part has at most a few hundred thousand hits)");
+    if (count.events > kMaxMidiEvents)
+        return fail ("holds " + formatCount (count.events) + " MIDI events; kestrivane-render reads at most "
+                     + formatCount (kMaxMidiEvents) + ", room for " + formatCount (kMaxSongNotes)
+                     + " hits with their note-offs and as many other events again");
+
+    juce::MemoryInputStream in (bytes, false);
     juce::MidiFile midi;
-    if (!midi.readFrom (stream, false))
+    if (!midi.readFrom (in, false))
         return fail ("is not a valid standard MIDI file");
 
     juce::String problem;

@@ -82,6 +82,16 @@ struct Song
 // make its tempo map. Fails, with a message naming the problem, when the file
 // cannot be read, is not a well-formed MIDI file or holds no note-on at all.
 std::optional<Song> songFromMidiFile (const juce::MidiFile& file, juce::String& error);
+
+// The most a MIDI file given to loadMidiSong may hold. Reading and playing
+// one costs about 125 bytes of memory an event: a file at both limits peaks
+// near 400 MB, where one of ten million notes with their note-offs took
+// 2.5 GB. A real snare part has at most a few hundred thousand hits.
+constexpr std::int64_t kMaxSongNotes = 1000000;
+constexpr std::int64_t kMaxMidiEvents = 3000000; // the hits, their note-offs and as many others again
+
+// As songFromMidiFile, from a file on disk; also fails, before reading the
+// events, when the file holds more than the notes or events above.
 std::optional<Song> loadMidiSong (const juce::File& file, juce::String& error);
 
 // The groove played when no MIDI file is given: four bars of 4/4 on the

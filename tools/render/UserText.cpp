@@ -32,6 +32,21 @@ juce::String formatNumber (double v)
     return s == "-0" ? juce::String ("0") : s;
 }
 
+juce::String formatCount (std::int64_t n)
+{
+    auto digits = juce::String (n < 0 ? -n : n);
+    for (int i = digits.length() - 3; i > 0; i -= 3)
+        digits = digits.substring (0, i) + "," + digits.substring (i);
+    return n < 0 ? "-" + digits : digits;
+}
+
+juce::String formatBytes (std::uint64_t bytes)
+{
+    if (bytes >= 1000000000u)
+        return juce::String ((double) bytes / 1.0e9, 1) + " GB";
+    return juce::String (juce::roundToInt ((double) bytes / 1.0e6)) + " MB";
+}
+
 juce::File fileFromArgument (const juce::String& path)
 {
     return juce::File::getCurrentWorkingDirectory().getChildFile (path);
