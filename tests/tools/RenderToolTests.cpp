@@ -11,6 +11,7 @@
 #include "tools/render/Inputs.h"
 #include "tools/render/RenderLoop.h"
 #include "tools/render/Song.h"
+#include "tools/render/WavOutput.h"
 
 #include <sstream>
 
@@ -230,6 +231,63 @@ TEST_F (RenderTool, AMillionNoteOnsOnOneTickRenderPromptly)
     EXPECT_TRUE (run.output.contains (" 128 hits")) << run.output;
 }
 
+TEST_F (RenderTool, HugeInputsAreRefusedBeforeTheRender)
+{
+    // Every case writes into a folder that does not exist: a render the
+    // checks let through ends there with exit code 4, before a single block
+    // is rendered, so none of these takes longer than reading its file.
+    const auto flood = temp.file ("flood.mid");
+    ASSERT_TRUE (writeNoteOnFlood (flood, 1000001));
+    const auto releases = temp.file ("releases.mid");
+    ASSERT_TRUE (writeNoteOnFlood (releases, 1, 2999999)); // and the end of the track: 3,000,001 events
+    // At 120 BPM a quarter note lasts half a second.
+    const auto at59Minutes = writeMidi ("59.mid", { MidiEvent::noteOn (59 * 120.0) });
+    const auto at61Minutes = writeMidi ("61.mid", { MidiEvent::noteOn (61 * 120.0) });
+
+    const auto missingFolder = temp.file ("no").getChildFile ("such");
+    const auto out = missingFolder.getChildFile ("out.wav").getFullPathName();
+    const juce::String accepted = "the folder \"" + missingFolder.getFullPathName() + "\" does not exist";
+
+    struct Case
+    {
+        juce::StringArray args;
+        int exitCode;
+        juce::StringArray messages;
+    };
+    const Case cases[] = {
+        { { flood.getFullPathName() },
+          3,
+          { "holds 1,000,001 note-ons; kestrivane-render plays at most 1,000,000 (a snare part" } },
+        { { releases.getFullPathName() },
+          3,
+          { "holds 3,000,001 MIDI events; kestrivane-render reads at most 3,000,000" } },
+        { { at61Minutes },
+          3,
+          { "the song runs for 61.0 minutes; renders are limited to 60 minutes", "1.4 GB", "--max-length 2h" } },
+        { { at61Minutes, "--max-length", "2h" }, 4, { accepted } },
+        { { at61Minutes, "--max-length", "3700" }, 4, { accepted } },
+        { { at59Minutes, "--max-length", "30m" }, 3, { "renders are limited to 30 minutes" } },
+        // A stereo WAV file stops at 4 GB: 59 minutes at 384 kHz would be 10.9 GB.
+        { { at59Minutes, "--rate", "384000" }, 4, { "10.9 GB", "a WAV file holds at most 4.29 GB" } },
+        { { at59Minutes, "--rate", "384000", "--max-length", "48h" }, 4, { "10.9 GB" } },
+        // At 176.4 kHz 32-bit float is 5 GB, 24-bit PCM 3.75 GB.
+        { { at59Minutes, "--rate", "176400" }, 4, { "5.0 GB" } },
+        { { at59Minutes, "--rate", "176400", "--format", "pcm24" }, 4, { accepted } },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto args = c.args;
+        args.addArray ({ "-o", out });
+        const auto run = runTool (args);
+        const auto what = args.joinIntoString (" ");
+        EXPECT_EQ (run.exitCode, c.exitCode) << what << "\n" << run.output;
+        EXPECT_TRUE (run.output.startsWith ("kestrivane-render: error: ")) << what << "\n" << run.output;
+        for (const auto& message : c.messages)
+            EXPECT_TRUE (run.output.contains (message)) << what << "\n" << run.output;
+    }
+}
+
 TEST_F (RenderTool, RenderThatIsNotNumbersFailsAndLeavesNoFile)
 {
     // A state whose room mix is not a number. Restoring such a state may yet
@@ -441,6 +499,9 @@ TEST_F (RenderTool, BadInputEndsWithAMessageAndExitCode)
         { { "--tail", "-1", "-o", out }, 2, "the tail must be a number of seconds from 0 to 60" },
         { { "--format", "mp3", "-o", out }, 2, "expected pcm24 or float32" },
         { { "--seed", "12345", "-o", out }, 2, "the seed must be a whole number from 0 to 9999" },
+        { { "--max-length", "0", "-o", out }, 2, "--max-length 0: expected a length above 0, in seconds or" },
+        { { "--max-length", "-1h", "-o", out }, 2, "--max-length -1h: expected a length above 0" },
+        { { "--max-length", "2x", "-o", out }, 2, "in seconds or with a unit: 90s, 45m, 2h" },
         { { "--mode", "random", "-o", out }, 2, "expected locked, evolve or free" },
         { { "--frobnicate", "-o", out }, 2, "unknown option \"--frobnicate\"" },
         { { "--list-presets=yes" }, 2, "--list-presets takes no value" },
@@ -472,6 +533,30 @@ TEST_F (RenderTool, HelpExplainsUsageAndLatency)
     EXPECT_EQ (run.exitCode, 0);
     EXPECT_TRUE (run.output.startsWith ("Usage: kestrivane-render [MIDI-FILE] -o OUT.wav [options]"));
     EXPECT_TRUE (run.output.contains ("drops the\nfirst 12 ms of the render")) << run.output;
+    EXPECT_TRUE (run.output.contains ("--max-length TIME")) << run.output;
+}
+
+TEST (WavOutput, StopsBeforeTheFilePassesWhatWavHolds)
+{
+    // The render's length is checked before it starts; should a render still
+    // run longer, the writer stops rather than let the sizes overflow.
+    TempDir temp;
+    const auto target = temp.file ("out.wav");
+    std::vector<float> silence (1000, 0.0f);
+    for (const auto format : { kv::render::SampleFormat::float32, kv::render::SampleFormat::pcm24 })
+    {
+        kv::render::WavOutput output;
+        ASSERT_FALSE (output.open (target, 48000.0, format).has_value());
+        EXPECT_TRUE (output.write (silence.data(), silence.data(), 1000));
+
+        // As if 4.29 GB had gone before: one more block would pass the limit.
+        const auto bytesPerFrame = kv::render::wavFileBytes (1, format) - kv::render::wavFileBytes (0, format);
+        output.framesWritten =
+            (std::int64_t) ((kv::render::kMaxWavFileBytes - kv::render::wavFileBytes (0, format)) / bytesPerFrame)
+            - 999;
+        EXPECT_FALSE (output.write (silence.data(), silence.data(), 1000));
+        EXPECT_TRUE (output.tooLarge);
+    }
 }
 
 //==============================================================================

@@ -10,6 +10,31 @@ constexpr double kMinRate = 8000.0;
 constexpr double kMaxRate = 384000.0;
 constexpr int kMaxBlock = 16384;
 constexpr double kMaxTailSeconds = 60.0;
+
+// "5400", "5400s", "90m", "1.5h": a length in seconds, or with a unit.
+bool parseLength (const juce::String& text, double& seconds)
+{
+    struct Unit
+    {
+        juce::juce_wchar suffix;
+        double seconds;
+    };
+    static constexpr Unit units[] = { { 's', 1.0 }, { 'm', 60.0 }, { 'h', 3600.0 } };
+
+    auto number = text;
+    double scale = 1.0;
+    for (const auto& unit : units)
+        if (text.endsWithChar (unit.suffix))
+        {
+            number = text.dropLastCharacters (1);
+            scale = unit.seconds;
+        }
+    double value = 0.0;
+    if (!parseNumber (number, value))
+        return false;
+    seconds = value * scale;
+    return true;
+}
 } // namespace
 
 juce::String usageText()
@@ -46,6 +71,9 @@ Options:
   --block FRAMES             host block size (default 512)
   --tail SECONDS             time rendered after the last event (default: the
                              instrument's tail of 3 s)
+  --max-length TIME          the longest render made, tail included, in
+                             seconds or with a unit: 90s, 45m, 2h (default
+                             1h); a longer one is refused
   --format float32|pcm24     WAV sample format (default float32: 32-bit
                              float, which every DAW reads and which keeps
                              peaks above full scale; 24-bit PCM clips them)
@@ -62,6 +90,12 @@ later. A DAW compensates for that delay, and so does this tool: it drops the
 first 12 ms of the render, so the file starts at the song's start and every
 hit sits on its note. LIVE has no latency and nothing is dropped.
 
+Limits: a MIDI file may hold up to 1,000,000 note-ons and 3,000,000 events in
+all. A render longer than --max-length is refused, and so is one whose file
+would pass 4.29 GB (2^32 bytes), where WAV's sizes overflow: at 48 kHz about
+3 hours of 32-bit float or 4 hours of 24-bit PCM; a lower --rate makes it
+smaller. Both are found before anything is rendered or written.
+
 When done it prints one line: the file, its length, the number of hits, peak
 and RMS level, and how long the render took; with --format pcm24 it says so
 when the peak is above full scale and the file clipped. Renders that take
@@ -69,8 +103,9 @@ longer than a second show a progress bar when standard error is a terminal.
 
 Exit codes: 0 done; 1 the render failed; 2 bad command line (unknown option,
 bad value, unknown parameter or preset); 3 an input file (MIDI, state, sample
-or preset) cannot be used; 4 the output file cannot be written; 5 the render
-came out as NaN or infinity (nothing is written).
+or preset) cannot be used, or the song is longer than --max-length allows; 4
+the output file cannot be written, or would be too large for a WAV file; 5 the
+render came out as NaN or infinity (nothing is written).
 )";
 }
 
@@ -195,6 +230,18 @@ MaybeFailure parseCommandLine (const juce::StringArray& args, Options& options)
                 return usageError ("--tail " + value + ": the tail must be a number of seconds from 0 to "
                                    + formatNumber (kMaxTailSeconds));
             options.tailSeconds = tail;
+        }
+        else if (name == "--max-length")
+        {
+            double seconds = 0.0;
+            if (!needValue())
+                return missing();
+            // No upper bound of its own: the WAV file's size limit is one
+            // (at 8 kHz in 24-bit PCM, 24.8 hours).
+            if (!parseLength (value, seconds) || seconds <= 0.0)
+                return usageError ("--max-length " + value
+                                   + ": expected a length above 0, in seconds or with a unit: 90s, 45m, 2h");
+            options.maxLengthSeconds = seconds;
         }
         else if (name == "--format")
         {

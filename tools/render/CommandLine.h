@@ -27,6 +27,10 @@ struct Options
     double sampleRate = 48000.0;
     int blockSize = 512;
     std::optional<double> tailSeconds; // default: the instrument's own tail
+    // The longest render, tail included, made without being asked: an hour
+    // of 32-bit float at 48 kHz is 1.4 GB. A stray event hours into a MIDI
+    // file would otherwise fill the disk.
+    double maxLengthSeconds = 3600.0;
     SampleFormat format = SampleFormat::float32;
     std::optional<int> seed;
     juce::String mode; // locked, evolve or free; empty keeps the current mode

@@ -54,6 +54,12 @@ juce::String summaryText (const RenderStats& stats)
            + (factor > 0.0 ? juce::String (juce::roundToInt (factor)) + "x" : juce::String ("-")) + " real time)";
 }
 
+std::int64_t renderedFrames (const Song& song, const RenderSettings& settings) noexcept
+{
+    const auto frames = std::ceil ((song.lengthSeconds + settings.tailSeconds) * settings.sampleRate - 1.0e-6);
+    return std::max<std::int64_t> (0, (std::int64_t) frames);
+}
+
 RenderStats renderSong (KestrivaneAudioProcessor& processor, const Song& song, const RenderSettings& settings,
                         const AudioSink& sink, const ProgressCallback& progress)
 {
@@ -71,9 +77,7 @@ RenderStats renderSong (KestrivaneAudioProcessor& processor, const Song& song, c
     stats.latencySamples = processor.getLatencySamples();
 
     const auto toSample = [rate] (double seconds) { return (std::int64_t) std::llround (seconds * rate); };
-    const std::int64_t contentFrames =
-        (std::int64_t) std::ceil ((song.lengthSeconds + settings.tailSeconds) * rate - 1.0e-6);
-    const std::int64_t totalFrames = std::max<std::int64_t> (0, contentFrames) + stats.latencySamples;
+    const std::int64_t totalFrames = renderedFrames (song, settings) + stats.latencySamples;
 
     std::vector<std::int64_t> noteSamples;
     noteSamples.reserve (song.notes.size());

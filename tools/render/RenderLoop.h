@@ -47,6 +47,9 @@ struct RenderStats
 using AudioSink = std::function<bool (const float* left, const float* right, int numFrames)>;
 using ProgressCallback = std::function<void (double fraction)>;
 
+// The number of frames renderSong passes on: the song's length plus the tail.
+std::int64_t renderedFrames (const Song& song, const RenderSettings& settings) noexcept;
+
 // Prepares the processor for the settings and plays the song through it from
 // its start, in host blocks of settings.blockSize (cut short where the tempo
 // or metre changes, so every block starts with the right transport), under a

@@ -11,14 +11,13 @@
 #include "tools/render/UserText.h"
 #include "tools/render/WavOutput.h"
 
+#include <cmath>
+
 namespace kv::render
 {
 namespace
 {
 const char* const kToolName = "kestrivane-render";
-
-// Keeps a runaway MIDI file (a stray event hours in) from filling the disk.
-constexpr double kMaxRenderSeconds = 3600.0;
 
 void report (Console& console, const juce::String& message)
 {
@@ -42,6 +41,33 @@ MaybeFailure applyQuickSettings (juce::AudioProcessorValueTreeState& state, cons
     for (const auto& s : options.settings)
         if (auto f = applySetting (state, s))
             return f;
+    return std::nullopt;
+}
+
+// Refuses, before anything is rendered, a file too large for WAV and a
+// render longer than --max-length allows.
+MaybeFailure checkRenderSize (const Song& song, const RenderSettings& settings, const Options& options)
+{
+    const double seconds = song.lengthSeconds + settings.tailSeconds;
+    const auto bytes = wavFileBytes (renderedFrames (song, settings), options.format);
+    const auto minutes = [] (double s) { return juce::String (s / 60.0, 1) + " minutes"; };
+
+    if (bytes > kMaxWavFileBytes)
+        return outputError ("cannot write " + quoted (fileFromArgument (options.outputPath).getFullPathName())
+                            + ": the render would last " + minutes (seconds) + ", " + formatBytes (bytes) + " at "
+                            + formatNumber (settings.sampleRate) + " Hz in "
+                            + (options.format == SampleFormat::float32 ? "32-bit float" : "24-bit PCM")
+                            + ", and a WAV file holds at most 4.29 GB (2^32 bytes); a lower --rate, or"
+                              " --format pcm24, makes it smaller");
+
+    if (seconds > options.maxLengthSeconds)
+    {
+        const auto hours = (int) std::ceil (seconds / 3600.0);
+        return inputError ("the song runs for " + minutes (song.lengthSeconds) + "; renders are limited to "
+                           + formatNumber (options.maxLengthSeconds / 60.0) + " minutes (this one would write "
+                           + formatBytes (bytes) + "): --max-length allows longer ones, e.g. --max-length "
+                           + juce::String (hours) + "h");
+    }
     return std::nullopt;
 }
 
@@ -87,10 +113,8 @@ int runTool (const juce::StringArray& args, Console& console)
     settings.blockSize = options.blockSize;
     settings.tailSeconds = options.tailSeconds.value_or (processor.getTailLengthSeconds());
 
-    if (song.lengthSeconds + settings.tailSeconds > kMaxRenderSeconds)
-        return fail (console, inputError ("the song runs for " + juce::String (song.lengthSeconds / 60.0, 1)
-                                          + " minutes; renders are limited to "
-                                          + juce::String ((int) (kMaxRenderSeconds / 60.0)) + " minutes"));
+    if (auto failure = checkRenderSize (song, settings, options))
+        return fail (console, *failure);
 
     // Loads happen at the render rate, as in a host that prepared first.
     processor.setRateAndBufferSizeDetails (settings.sampleRate, settings.blockSize);
@@ -143,6 +167,10 @@ int runTool (const juce::StringArray& args, Console& console)
                      { kExitNotFinite, "the render is not usable: at " + at
                                            + " s it stops being numbers (NaN or infinity); nothing was written" });
     }
+    if (stats.sinkFailed && output.tooLarge)
+        return fail (console, outputError ("cannot write " + quoted (target.getFullPathName())
+                                           + ": the file grew past 4.29 GB, the most a WAV file holds;"
+                                             " nothing was written"));
     if (stats.sinkFailed)
         return fail (console, outputError ("cannot write " + quoted (target.getFullPathName())
                                            + ": writing failed (is the disk full?)"));

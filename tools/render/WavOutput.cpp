@@ -1,10 +1,28 @@
 #include "tools/render/WavOutput.h"
 
+#include <algorithm>
+
 namespace kv::render
 {
+namespace
+{
+// What the writer puts before the samples of a stereo file: "RIFF", its
+// size and "WAVE" (12 bytes), a JUNK chunk that keeps room for an RF64
+// header (8 + 28), the extensible format chunk (8 + 40) and the data chunk's
+// header (8).
+constexpr std::uint64_t kWavHeaderBytes = 104;
+} // namespace
+
+std::uint64_t wavFileBytes (std::int64_t frames, SampleFormat format) noexcept
+{
+    const std::uint64_t bytesPerFrame = format == SampleFormat::float32 ? 2 * 4 : 2 * 3;
+    return kWavHeaderBytes + (std::uint64_t) std::max<std::int64_t> (0, frames) * bytesPerFrame;
+}
+
 MaybeFailure WavOutput::open (const juce::File& file, double rate, SampleFormat format)
 {
     target = file;
+    sampleFormat = format;
     const auto fail = [&] (const juce::String& problem) {
         return outputError ("cannot write " + quoted (file.getFullPathName()) + ": " + problem);
     };
@@ -33,8 +51,18 @@ MaybeFailure WavOutput::open (const juce::File& file, double rate, SampleFormat 
 
 bool WavOutput::write (const float* left, const float* right, int n)
 {
+    // The render's length is checked before it starts; this keeps a file
+    // that would still grow past the limit from being written at all.
+    if (wavFileBytes (framesWritten + n, sampleFormat) > kMaxWavFileBytes)
+    {
+        tooLarge = true;
+        return false;
+    }
     const float* channels[] = { left, right };
-    return writer->writeFromFloatArrays (channels, 2, n);
+    if (!writer->writeFromFloatArrays (channels, 2, n))
+        return false;
+    framesWritten += n;
+    return true;
 }
 
 MaybeFailure WavOutput::finish()
