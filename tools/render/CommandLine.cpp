@@ -94,7 +94,7 @@ Limits: a MIDI file may hold up to 1,000,000 note-ons and 3,000,000 events in
 all. A render longer than --max-length is refused, and so is one whose file
 would pass 4.29 GB (2^32 bytes), where WAV's sizes overflow: at 48 kHz about
 3 hours of 32-bit float or 4 hours of 24-bit PCM; a lower --rate makes it
-smaller. Both are found before anything is rendered or written.
+smaller. Each is checked before anything is rendered or written.
 
 When done it prints one line: the file, its length, the number of hits, peak
 and RMS level, and how long the render took; with --format pcm24 it says so
