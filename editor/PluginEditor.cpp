@@ -138,9 +138,11 @@ juce::String axisManualId (int axis)
     return KvFluxBar::parameterId (axis, true);
 }
 
+// The bars end 4 px above their labels (the FLUX panel ends at 588, so the
+// labels cannot move down): 100 px of bar keeps every axis on one scale.
 juce::Rectangle<int> fluxBarBounds (int axis)
 {
-    return { 816 + 44 * axis, 452, 40, 120 };
+    return { 816 + 44 * axis, 452, 40, 100 };
 }
 
 struct SoloRow
@@ -203,6 +205,11 @@ juce::String KestrivaneAudioProcessorEditor::formatSampleDecay (double value)
 {
     constexpr double fullMs = 3000.0; // the whole three-second sample
     return value >= fullMs ? juce::String ("FULL") : formatRounded (value);
+}
+
+juce::Rectangle<int> KestrivaneAudioProcessorEditor::axisLabelArea (int axis)
+{
+    return { fluxBarBounds (axis).getX(), 556, 40, 14 };
 }
 
 bool KestrivaneAudioProcessorEditor::isSupportedSampleFile (const juce::String& path)
@@ -639,7 +646,7 @@ void KestrivaneAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
     g.setColour (juce::Colour (brightText));
     for (int axis = 0; axis < kv::kNumAxes; ++axis)
     {
-        const juce::Rectangle<int> labelArea (fluxBarBounds (axis).getX(), 556, 40, 14);
+        const auto labelArea = axisLabelArea (axis);
         if (labelArea.intersects (clip))
             g.drawText (axisLabels[axis], labelArea, juce::Justification::centred, false);
     }

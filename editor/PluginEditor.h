@@ -58,6 +58,9 @@ public:
     static juce::String formatLevel (double value);
     static juce::String formatSampleDecay (double value);
 
+    // Where the name of flux axis i is written, below its bar.
+    static juce::Rectangle<int> axisLabelArea (int axis);
+
     // The rectangle the transport warning covers (the repeat-mode box).
     static juce::Rectangle<int> transportOverlayArea() { return { 932, 342, 236, 26 }; }
 

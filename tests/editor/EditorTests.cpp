@@ -84,8 +84,8 @@ const Placement otherPlacements[] = {
     { "solo_body", { 358, 312, 24, 18 } },        { "solo_wires", { 552, 312, 24, 18 } },
     { "solo_stick", { 750, 312, 24, 18 } },       { "buzz_meter", { 812, 216, 356, 54 } },
     { "axes_reset", { 1096, 310, 72, 22 } },      { "seed_label", { 932, 410, 180, 26 } },
-    { "random_seed", { 1120, 410, 48, 26 } },     { "flux_bar_pitch", { 816, 452, 40, 120 } },
-    { "flux_bar_wires", { 1124, 452, 40, 120 } },
+    { "random_seed", { 1120, 410, 48, 26 } },     { "flux_bar_pitch", { 816, 452, 40, 100 } },
+    { "flux_bar_wires", { 1124, 452, 40, 100 } },
 };
 
 const char* const axisNames[] = { "pitch", "decay", "tone", "level", "attack", "pan", "timing", "wires" };
@@ -331,7 +331,7 @@ TEST_F (EditorFixture, ClearIsEnabledOnlyWhileASampleIsLoaded)
 
 TEST_F (EditorFixture, TimerPushesEachNewHitIntoTheFluxBarsOnce)
 {
-    // Magnitudes whose ticks fall on known rows: y = 120 - 114 |v|, and the
+    // Magnitudes whose ticks fall on known rows: y = H - (H - 6) |v|, and the
     // two-pixel tick always covers row floor(y) completely.
     const float deviations[] = { 0.5f, -0.25f, 0.75f, -0.125f, 0.875f, -0.625f, 0.375f, -1.0f };
     const juce::Colour newestTick (0xffe4e2df);
@@ -340,7 +340,8 @@ TEST_F (EditorFixture, TimerPushesEachNewHitIntoTheFluxBarsOnce)
     for (const auto* axis : axisNames)
         bars.push_back (&child<KvFluxBar> (juce::String ("flux_bar_") + axis));
     const auto tickRow = [&] (size_t axis) {
-        const auto y = (int) std::floor (120.0f - 114.0f * std::abs (deviations[axis]));
+        const auto height = (float) bars[axis]->getHeight();
+        const auto y = (int) std::floor (height - (height - 6.0f) * std::abs (deviations[axis]));
         return bars[axis]->createComponentSnapshot (bars[axis]->getLocalBounds(), true, 1.0f).getPixelAt (20, y);
     };
 
