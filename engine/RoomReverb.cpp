@@ -24,11 +24,19 @@ constexpr float kRoomOffset = 0.7f;
 constexpr float kDampScale = 0.4f;
 constexpr double kGainSmoothingSeconds = 0.01;
 
+bool allZeros (const float* x, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        if (x[i] != 0.0f)
+            return false;
+    return true;
+}
+
 } // namespace
 
-template bool RoomReverb::processRun<VectorSet::baseline> (float*, float*, int) noexcept;
+template float RoomReverb::processRun<VectorSet::baseline> (float*, float*, int) noexcept;
 #if KV_WIDE_VECTORS
-extern template bool RoomReverb::processRun<VectorSet::avx2> (float*, float*, int) noexcept;
+extern template float RoomReverb::processRun<VectorSet::avx2> (float*, float*, int) noexcept;
 #endif
 
 RoomReverb::RoomReverb() : vectors (widestVectors())
@@ -142,20 +150,25 @@ void RoomReverb::processAwake (float* left, float* right, int numSamples) noexce
     {
         const int n = std::min (run, numSamples - start);
 #if KV_WIDE_VECTORS
-        const bool allZero = vectors == VectorSet::avx2
-                                 ? processRun<VectorSet::avx2> (left + start, right + start, n)
-                                 : processRun<VectorSet::baseline> (left + start, right + start, n);
+        const bool inputSilent = allZeros (left + start, n) && allZeros (right + start, n);
+        // The largest value written, the all-passes' taken at a comb's scale.
+        const float peak = vectors == VectorSet::avx2
+                               ? processRun<VectorSet::avx2> (left + start, right + start, n)
+                               : processRun<VectorSet::baseline> (left + start, right + start, n);
 #else
-        const bool allZero = processRun<VectorSet::baseline> (left + start, right + start, n);
+        const bool inputSilent = allZeros (left + start, n) && allZeros (right + start, n);
+        const float peak = processRun<VectorSet::baseline> (left + start, right + start, n);
 #endif
 
         // Asleep means every line holds exact zeros; a value written that is
-        // not 0 wakes it. Sleeping changes only whether zeros are computed
-        // or known, never the output, so where a run ends does not matter.
-        if (!allZero)
+        // not 0 wakes it.
+        if (peak != 0.0f)
             asleep = false;
-        quietRun = allZero ? quietRun + n : 0;
-        if (!asleep && quietRun >= longestLine && dampersQuiet())
+        quietRun = inputSilent && peak <= kRestLevel ? quietRun + n : 0;
+        // Once the input has been silent and every value written has been at
+        // rest for as long as the longest line, every slot of every line has
+        // been rewritten at rest: the whole state is the residue, and it goes.
+        if (!asleep && quietRun >= longestLine && dampersAtRest())
             clearLines();
     }
 }
@@ -167,10 +180,10 @@ void RoomReverb::advance (Line& line, int n) noexcept
         line.index -= line.size;
 }
 
-bool RoomReverb::dampersQuiet() const noexcept
+bool RoomReverb::dampersAtRest() const noexcept
 {
     for (const auto l : combLast)
-        if (l != 0.0f)
+        if (!(std::fabs (l) <= kRestLevel))
             return false;
     return true;
 }

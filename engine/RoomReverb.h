@@ -19,10 +19,14 @@ namespace kv
 //   CPU has AVX2);
 // - while every line and damping state holds exact zeros it sleeps: as long
 //   as its input is silent and its gains have settled, a chunk costs nothing
-//   and its output is the zeros the network would produce. The framework's
-//   rounding never lets an excited network decay back to zeros (see
-//   RoomRun.h), so in practice it sleeps until it is first fed sound
-//   and again after reset().
+//   and its output is the zeros the network would produce;
+// - the framework's rounding never lets an excited network decay back to
+//   zeros: it rings on in a limit cycle about 100 dB below the hit (see
+//   RoomRun.h). Once the input has been silent for longer than the longest
+//   line and every value the room holds lies within its rest level, the room
+//   clears that residue and sleeps. Until then its output is the framework's
+//   to the bit; after it, it differs by the dropped limit cycle, at most
+//   1.5e-5 (wet level 1) in the product's largest room.
 class RoomReverb
 {
 public:
@@ -67,9 +71,10 @@ private:
     };
 
     void processAwake (float* left, float* right, int numSamples) noexcept;
-    // One run of n samples; returns true when every value written was 0.
+    // One run of n samples; returns the largest magnitude written to any
+    // line (0 when every value written was 0).
     template <VectorSet set>
-    bool processRun (float* left, float* right, int n) noexcept;
+    float processRun (float* left, float* right, int n) noexcept;
     VectorSet vectors = VectorSet::baseline;
     static void advance (Line& line, int n) noexcept;
 
@@ -101,7 +106,7 @@ private:
     juce::SmoothedValue<float> damping, feedback, dryGain, wetGain1, wetGain2;
     float inputGain = 0.015f;
 
-    bool dampersQuiet() const noexcept;
+    bool dampersAtRest() const noexcept;
     bool gainsSettled() const noexcept
     {
         return !damping.isSmoothing() && !feedback.isSmoothing() && !dryGain.isSmoothing() && !wetGain1.isSmoothing()
@@ -109,7 +114,22 @@ private:
     }
     void clearLines() noexcept;
 
-    // Samples in a row in which every value written to any line was at rest.
+    // The most a comb's line or damping state may hold when the room drops
+    // its residue: 32 grid steps (2^-22, about 2.4e-7 or -132 dBFS). A comb
+    // cannot decay below its limit cycle, at most 14 steps at the product's
+    // largest room and 25 at a room size of 1, so every room gets to sleep;
+    // and 32 steps is close enough above it that what is dropped is the
+    // limit cycle and hardly more: measured at the output, no more than the
+    // framework's own limit cycle reaches (1.5e-5 at wet level 1 in the
+    // product's largest room, 2.3e-5 at a room size of 1).
+    static constexpr float kRestLevel = 1.0f / (1 << 22);
+    // An all-pass line holds its input plus half its old value, at most
+    // twice its input, and its input is the sum of eight combs: its rest
+    // level is 16 times a comb's (512 steps).
+    static constexpr float kAllPassRestScale = 16.0f;
+
+    // Samples in a row of silent input in which every value written to any
+    // line was at rest.
     int quietRun = 0;
     int longestLine = 1;
     bool asleep = true;

@@ -6,5 +6,5 @@
 
 namespace kv
 {
-template bool RoomReverb::processRun<VectorSet::avx2> (float*, float*, int) noexcept;
+template float RoomReverb::processRun<VectorSet::avx2> (float*, float*, int) noexcept;
 } // namespace kv

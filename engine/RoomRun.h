@@ -23,15 +23,14 @@ constexpr float kAllPassFeedback = 0.5f;
 // the framework's way: adding and taking away 0.1 snaps it to the float grid
 // at 0.1 (steps of 2^-27, about 7.45e-9, for small values). That rounding
 // makes this network compute exactly what the framework's computes, sample
-// for sample. It also means a state is either exactly 0 or at least one step
-// (about -163 dBFS) away from it, so "decayed below -200 dBFS" and "holds
-// exact zeros" are the same condition. Once excited, the framework's network
-// never gets there: a comb whose samples are all within one step keeps
-// recirculating them unchanged (the damping and the feedback both round one
-// step back to itself), a limit cycle whose output reaches 2e-5 in a large
-// room. Cutting that residue away would move the output away from the
-// framework's by as much, so this room does not: it sleeps only while every
-// line is exactly 0.
+// for sample. It also keeps an excited network from ever decaying to zeros:
+// a comb whose samples are all within a few steps of 0 recirculates them
+// unchanged (a value k steps from 0 times the feedback rounds back to k
+// while k x (1 - feedback) < 1/2 step: up to 14 steps at a feedback of 0.966,
+// 25 at 0.98), a limit cycle that the all-passes spread to a few hundred
+// steps and the output to about 1e-5. The room therefore drops that residue
+// once its input is silent and everything it holds is that small (see
+// RoomReverb::kRestLevel), and sleeps.
 constexpr float kRoundingOffset = 0.1f;
 
 inline float settle (float x) noexcept
@@ -49,13 +48,13 @@ inline xsimd::batch<float, Arch> settle (xsimd::batch<float, Arch> x) noexcept
 }
 
 // n samples of one all-pass, its slots at buffer, x replaced by the output.
-// Returns lanes that are set where a value written was not 0.
+// Widens [low, high] to take in every value written.
 template <class Arch>
-inline xsimd::batch_bool<float, Arch> allPass (float* buffer, float* x, int n) noexcept
+inline void allPass (float* buffer, float* x, int n, xsimd::batch<float, Arch>& low,
+                     xsimd::batch<float, Arch>& high) noexcept
 {
     using Lanes = xsimd::batch<float, Arch>;
     constexpr int lanes = (int) Lanes::size;
-    auto nonZero = Lanes (0.0f) != Lanes (0.0f);
     int i = 0;
     for (; i + lanes <= n; i += lanes)
     {
@@ -64,7 +63,8 @@ inline xsimd::batch_bool<float, Arch> allPass (float* buffer, float* x, int n) n
         const auto w = settle (in + buffered * Lanes (kAllPassFeedback));
         w.store_unaligned (buffer + i);
         (buffered - in).store_unaligned (x + i);
-        nonZero = nonZero || (w != Lanes (0.0f));
+        low = xsimd::min (low, w);
+        high = xsimd::max (high, w);
     }
     for (; i < n; ++i)
     {
@@ -72,14 +72,14 @@ inline xsimd::batch_bool<float, Arch> allPass (float* buffer, float* x, int n) n
         const float w = settle (x[i] + buffered * kAllPassFeedback);
         buffer[i] = w;
         x[i] = buffered - x[i];
-        nonZero = nonZero || Lanes (w) != Lanes (0.0f);
+        low = xsimd::min (low, Lanes (w));
+        high = xsimd::max (high, Lanes (w));
     }
-    return nonZero;
 }
 } // namespace
 
 template <VectorSet set>
-bool RoomReverb::processRun (float* left, float* right, int n) noexcept
+float RoomReverb::processRun (float* left, float* right, int n) noexcept
 {
     using Arch = typename ArchFor<set>::type;
     using Lanes = xsimd::batch<float, Arch>;
@@ -132,7 +132,11 @@ bool RoomReverb::processRun (float* left, float* right, int n) noexcept
     std::array<Lanes, (std::size_t) batches> last;
     for (int b = 0; b < batches; ++b)
         last[(size_t) b] = Lanes::load_aligned (combLast.data() + b * lanes);
-    auto nonZero = Lanes (0.0f) != Lanes (0.0f);
+    // The lowest and highest values written, lane by lane, to the combs and
+    // to the all-passes: a min and a max per vector, as cheap as testing each
+    // value for 0.
+    auto low = Lanes (0.0f), high = Lanes (0.0f);
+    auto apLow = Lanes (0.0f), apHigh = Lanes (0.0f);
     for (int i = 0; i < n; ++i)
     {
         const Lanes keep (s.keep[i]), damp (s.damp[i]), feedbackLevel (s.feedback[i]), input (s.input[i]);
@@ -143,7 +147,8 @@ bool RoomReverb::processRun (float* left, float* right, int n) noexcept
             l = settle (o * keep + l * damp);
             const auto w = settle (input + l * feedbackLevel);
             w.store_aligned (&s.combIn[i][b * lanes]);
-            nonZero = nonZero || (w != Lanes (0.0f));
+            low = xsimd::min (low, w);
+            high = xsimd::max (high, w);
         }
     }
     for (int b = 0; b < batches; ++b)
@@ -180,8 +185,8 @@ bool RoomReverb::processRun (float* left, float* right, int n) noexcept
         for (auto& line : allPasses[(size_t) side])
         {
             const int head = std::min (n, line.size - line.index);
-            nonZero = nonZero || allPass<Arch> (line.data + line.index, sum, head);
-            nonZero = nonZero || allPass<Arch> (line.data, sum + head, n - head);
+            allPass<Arch> (line.data + line.index, sum, head, apLow, apHigh);
+            allPass<Arch> (line.data, sum + head, n - head, apLow, apHigh);
             advance (line, n);
         }
     }
@@ -192,7 +197,19 @@ bool RoomReverb::processRun (float* left, float* right, int n) noexcept
         left[i] = outL * s.wet1[i] + outR * s.wet2[i] + left[i] * s.dry[i];
         right[i] = outR * s.wet1[i] + outL * s.wet2[i] + right[i] * s.dry[i];
     }
-    return !xsimd::any (nonZero);
+    alignas (32) float lows[(std::size_t) lanes], highs[(std::size_t) lanes];
+    const Lanes toCombScale (1.0f / kAllPassRestScale);
+    low = xsimd::min (low, apLow * toCombScale);
+    high = xsimd::max (high, apHigh * toCombScale);
+    low.store_aligned (lows);
+    high.store_aligned (highs);
+    float peak = 0.0f;
+    for (int l = 0; l < lanes; ++l)
+    {
+        peak = -lows[l] > peak ? -lows[l] : peak;
+        peak = highs[l] > peak ? highs[l] : peak;
+    }
+    return peak;
 }
 
 } // namespace kv

@@ -714,6 +714,85 @@ INSTANTIATE_TEST_SUITE_P (Scenarios, GoldenRender, ::testing::Range<size_t> (0, 
                               return std::string (scenarios()[p.param].name);
                           });
 
+//==============================================================================
+// After its last hit the instrument comes back to exact digital silence: the
+// voices, the buzz and the master stages settle at zeros, and the room drops
+// the limit cycle its rounding leaves and sleeps.
+
+// The frame after the last one that is not exactly 0 in [0, end).
+int silentFrom (const Render& r, int end)
+{
+    int from = 0;
+    for (const auto& c : r.channels)
+        for (int i = end - 1; i >= from; --i)
+            if (c[(size_t) i] != 0.0f)
+            {
+                from = i + 1;
+                break;
+            }
+    return from;
+}
+
+TEST (Silence, OneHitEndsInExactSilence)
+{
+    using P = RawParam;
+    constexpr double rate = 48000.0;
+    const struct
+    {
+        const char* name;
+        std::vector<Setting> settings;
+        double withinSeconds; // of the note-on
+    } cases[] = {
+        { "defaults", {}, 4.0 },
+        { "largest room, all room, loudest output",
+          { { P::roomSize, 1.0f }, { P::roomMix, 100.0f }, { P::outLevel, 12.0f } },
+          20.0 },
+    };
+    for (const auto& c : cases)
+    {
+        // Two seconds more than the time allowed, to see the silence last.
+        const int length = (int) (rate * (c.withinSeconds + 2.0));
+        const Scenario s { c.name, rate, length, c.settings, { { 0, 38, 127 } } };
+        const auto r = renderScenario (s, 64);
+        const int silent = silentFrom (r, length);
+        std::printf ("[ silence  ] %-40s exact zeros from %.2f s after the note-on\n", c.name, silent / rate);
+        EXPECT_GT (silent, 0) << c.name;
+        EXPECT_LE (silent, (int) (rate * c.withinSeconds)) << c.name;
+        if (kvtest::AudioThreadGuard::available())
+        {
+            EXPECT_EQ (r.allocations, 0u) << c.name;
+            EXPECT_EQ (r.frees, 0u) << c.name;
+            EXPECT_EQ (r.locks, 0u) << c.name;
+        }
+    }
+}
+
+// Once everything has fallen silent nothing of the last hit is left: a new
+// hit sounds exactly as on an engine that has run as long without it. LOCKED
+// on a playing host gives notes on the first beat of any bar the same
+// deviations, so the two new hits differ in nothing else.
+TEST (Silence, HitAfterSilenceSoundsAsOnAFreshEngine)
+{
+    using P = RawParam;
+    constexpr double rate = 48000.0;
+    constexpr int bar = 96000; // 120 BPM, 4/4
+    Scenario twoHits { "two hits", rate, 4 * bar, { { P::repeatMode, 0.0f }, { P::roomMix, 100.0f } },
+                       { { 0, 38, 127 }, { 3 * bar, 38, 127 } } };
+    twoHits.transport = { true, true, 120.0, 4, 0.0 };
+    auto secondOnly = twoHits;
+    secondOnly.notes = { { 3 * bar, 38, 127 } };
+
+    const auto a = renderScenario (twoHits, 64);
+    const auto b = renderScenario (secondOnly, 64);
+    const int silent = silentFrom (a, 3 * bar);
+    ASSERT_LT (silent, 3 * bar - (int) rate) << "the first hit must have died out a second before the next";
+    for (size_t c = 0; c < a.channels.size(); ++c)
+        EXPECT_EQ (0, std::memcmp (a.channels[c].data() + silent, b.channels[c].data() + silent,
+                                   sizeof (float) * (a.channels[c].size() - (size_t) silent)))
+            << "channel " << c;
+    EXPECT_GT (peak (b), 0.01f);
+}
+
 // Short samples played to their ends both ways, at rates that stop the
 // player part way through a vector, in odd blocks: the wide path's positions
 // and taps at the edges give the baseline's bits.

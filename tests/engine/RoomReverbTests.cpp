@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -59,13 +61,16 @@ juce::Reverb::Parameters toFramework (const RoomReverb::Parameters& p)
 }
 
 // Ours against the framework's reverb, block by block with the same
-// parameter changes: within 1e-5 everywhere, long tails, silences and
-// parameter ramps included. The largest rooms matter most: there the
-// framework's rounding leaves a limit cycle of up to about 2e-5 ringing for
-// ever after a tail, so a room that let its tail die out to silence would
-// fail here once the tail is 20 or 30 seconds long.
-TEST (RoomReverb, MatchesTheFrameworkReverb)
+// parameter changes, long tails, silences and parameter ramps included: the
+// same bits until the room first falls asleep after sound. The framework's
+// rounding leaves a limit cycle ringing for ever after a tail; ours drops it
+// once the tail has decayed to it, so from then on the two differ by that
+// residue: no more than the framework's limit cycle itself reaches, 1.5e-5
+// at wet level 1 in the product's largest room (0.95), 2.3e-5 at room size 1
+// and 96 kHz.
+TEST (RoomReverb, MatchesTheFrameworkReverbUntilItSleeps)
 {
+    constexpr float kDroppedResidueBound = 2.5e-5f;
     const Case cases[] = {
         { 44100.0, 64, { 0.2f, 0.4f, 1.0f, 0.0f, 1.0f }, { 0.95f, 0.4f, 1.0f, 0.0f, 1.0f } },
         { 44100.0, 333, { 1.0f, 0.0f, 1.0f, 0.0f, 1.0f }, { 1.0f, 0.4f, 1.0f, 0.0f, 1.0f } },
@@ -101,7 +106,8 @@ TEST (RoomReverb, MatchesTheFrameworkReverb)
             framework.setSampleRate (c.rate);
             framework.reset();
 
-            int sleptChunks = 0;
+            int sleptChunks = 0, firstSleep = -1;
+            bool fed = false;
             float maxDifference = 0.0f;
             for (int pos = 0; pos < total; pos += c.block)
             {
@@ -112,18 +118,35 @@ TEST (RoomReverb, MatchesTheFrameworkReverb)
                 room.processStereo (ours.left.data() + pos, ours.right.data() + pos, n);
                 framework.processStereo (theirs.left.data() + pos, theirs.right.data() + pos, n);
                 sleptChunks += room.isAsleep() ? 1 : 0;
+
+                // The same bits up to the chunk in which the room first falls
+                // asleep after sound (it may do so part way through it).
+                fed = fed || !room.isAsleep();
+                if (firstSleep < 0 && fed && room.isAsleep())
+                    firstSleep = pos;
+                if (firstSleep < 0)
+                {
+                    ASSERT_EQ (0, std::memcmp (ours.left.data() + pos, theirs.left.data() + pos, sizeof (float) * (size_t) n))
+                        << "left, frames from " << pos;
+                    ASSERT_EQ (0, std::memcmp (ours.right.data() + pos, theirs.right.data() + pos, sizeof (float) * (size_t) n))
+                        << "right, frames from " << pos;
+                    continue;
+                }
                 for (int i = pos; i < pos + n; ++i)
                     maxDifference =
                         std::max ({ maxDifference, std::fabs (ours.left[(size_t) i] - theirs.left[(size_t) i]),
                                     std::fabs (ours.right[(size_t) i] - theirs.right[(size_t) i]) });
             }
-            std::printf ("[ room     ] %6.0f Hz block %3d%s: max |ours - framework| %.3g\n", c.rate, c.block,
-                         wide ? "" : " (baseline)", (double) maxDifference);
-            EXPECT_LE (maxDifference, 1.0e-5f);
+            std::printf ("[ room     ] %6.0f Hz block %3d%s: asleep %.2f s after the first burst, then max |ours - "
+                         "framework| %.3g\n",
+                         c.rate, c.block, wide ? "" : " (baseline)", (firstSleep - lead - 300) / c.rate,
+                         (double) maxDifference);
+            // Every room falls asleep within its first gap.
+            EXPECT_GT (firstSleep, lead);
+            EXPECT_LT (firstSleep, lead + 300 + gap);
+            EXPECT_LE (maxDifference, kDroppedResidueBound);
             // The silence before the first burst is skipped, not computed.
             EXPECT_GT (sleptChunks, 0);
-            // The framework's network never decays back to zeros once fed.
-            EXPECT_FALSE (room.isAsleep());
         }
 }
 
