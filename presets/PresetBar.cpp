@@ -33,6 +33,7 @@ constexpr juce::uint32 headerFill = 0x1f378add;
 // gaps; everything is packed against the right edge.
 constexpr int kChevronWidth = 22;
 constexpr int kStampWidth = 50;
+constexpr int kStampGap = 6;
 constexpr int kFixedWidth = 168; // everything in the row but the display
 constexpr int kMinimumDisplayWidth = 120;
 constexpr int kTallRowThreshold = 37; // from this height the row is 28 high and centred
@@ -187,8 +188,10 @@ void PresetBar::resized()
     saveButton.setBounds (x0 + d + 62, y, kStampWidth, rowHeight);
     deleteButton.setBounds (x0 + d + 118, y, kStampWidth, rowHeight);
     message.setBounds (x0, y, d + 62, rowHeight);
-    yesButton.setBounds (w - 100, y, kStampWidth, rowHeight);
-    noButton.setBounds (w - 44, y, kStampWidth, rowHeight);
+    // YES and NO keep the 6 px gap of the stamps above, NO ending at the
+    // right edge like DEL.
+    noButton.setBounds (w - kStampWidth, y, kStampWidth, rowHeight);
+    yesButton.setBounds (w - 2 * kStampWidth - kStampGap, y, kStampWidth, rowHeight);
 }
 
 juce::String PresetBar::indexLabel (int index, int factoryCount)

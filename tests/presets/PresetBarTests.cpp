@@ -76,8 +76,8 @@ TEST_F (PresetBarTest, LayoutPacksTheRowAgainstTheRightEdge)
             { "previous", { x0, y, 22, rh } },         { "display", { x0 + 28, y, d, rh } },
             { "name", { x0 + 28, y + 1, d, rh - 2 } }, { "next", { x0 + d + 34, y, 22, rh } },
             { "save", { x0 + d + 62, y, 50, rh } },    { "delete", { x0 + d + 118, y, 50, rh } },
-            { "message", { x0, y, d + 62, rh } },      { "yes", { c.width - 100, y, 50, rh } },
-            { "no", { c.width - 44, y, 50, rh } },
+            { "message", { x0, y, d + 62, rh } },      { "yes", { c.width - 106, y, 50, rh } },
+            { "no", { c.width - 50, y, 50, rh } },
         };
         for (const auto& [id, bounds] : expected)
             EXPECT_EQ (child (id).getBounds(), bounds) << id;
@@ -509,4 +509,28 @@ TEST_F (PresetBarTest, MenuLookColoursAndFonts)
     EXPECT_LE (colourDistance (header.getPixelAt (190, 11), juce::Colour (0x1f378add)), 2)
         << "header fill, right of the text";
     EXPECT_GT (countAccentPixels (header, { 8, 0, 80, 22 }), 5) << "blue header text";
+}
+
+TEST_F (PresetBarTest, YesAndNoFitInsideTheBarWithTheirOutlines)
+{
+    saveUserPreset ("Rim");
+    for (const int width : { 932, 600, 400 })
+    {
+        SCOPED_TRACE (width);
+        bar.setSize (width, 44);
+        bar.askToDelete();
+
+        auto& yes = child ("yes");
+        auto& no = child ("no");
+        EXPECT_EQ (no.getRight(), width);
+        EXPECT_EQ (no.getX() - yes.getRight(), child ("delete").getX() - child ("save").getRight()) << "the stamps' gap";
+
+        // The right outline of NO is the bar's last column: blue from top to
+        // bottom of the row, clear of the rounded corners.
+        const auto image = render (bar);
+        const juce::Rectangle<int> outline (width - 1, no.getY() + 3, 1, no.getHeight() - 6);
+        EXPECT_EQ (countAccentPixels (image, outline), outline.getHeight());
+
+        bar.cancelDelete();
+    }
 }
