@@ -282,6 +282,7 @@ void MasterChain::process (float* dryL, float* dryR, const float* wiresL, const 
         preDelay.skipSilent (length);
         if (reverb.sleepsThroughSilence())
         {
+            reverb.skipSilence (length);
             for (int c = 0; c < std::min (2, numOutputChannels); ++c)
                 std::fill (output[c] + start, output[c] + start + length, 0.0f);
             return;
@@ -289,13 +290,8 @@ void MasterChain::process (float* dryL, float* dryR, const float* wiresL, const 
         std::fill (reverbL.begin(), reverbL.begin() + length, 0.0f);
         std::fill (reverbR.begin(), reverbR.begin() + length, 0.0f);
         reverb.processStereo (reverbL.data(), reverbR.data(), length);
-        if (reverb.isAsleep())
-        {
-            for (int c = 0; c < std::min (2, numOutputChannels); ++c)
-                std::fill (output[c] + start, output[c] + start + length, 0.0f);
-            return;
-        }
-        // The room still rings: mix its tail as usual.
+        // The room still rings: mix its tail as usual. (If it falls asleep
+        // part way through the chunk, its tail up to there still counts.)
         skippedLastChunk = false;
         const float* wet[2] = { reverbL.data(), reverbR.data() };
         for (int c = 0; c < std::min (2, numOutputChannels); ++c)

@@ -103,6 +103,8 @@ void RoomReverb::reset() noexcept
         for (auto& a : side)
             a.index = 0;
     quietRun = longestLine;
+    cellPhase = 0;
+    cellQuiet = true;
     asleep = true;
 }
 
@@ -136,6 +138,7 @@ void RoomReverb::processStereo (float* left, float* right, int numSamples) noexc
         {
             std::fill (left, left + numSamples, 0.0f);
             std::fill (right, right + numSamples, 0.0f);
+            skipSilence (numSamples);
             return;
         }
     }
@@ -146,25 +149,32 @@ void RoomReverb::processStereo (float* left, float* right, int numSamples) noexc
 void RoomReverb::processAwake (float* left, float* right, int numSamples) noexcept
 {
     const int run = std::min (kRun, shortestLine);
-    for (int start = 0; start < numSamples; start += run)
+    for (int start = 0; start < numSamples;)
     {
-        const int n = std::min (run, numSamples - start);
-#if KV_WIDE_VECTORS
+        const int n = std::min ({ run, numSamples - start, kRun - cellPhase });
         const bool inputSilent = allZeros (left + start, n) && allZeros (right + start, n);
         // The largest value written, the all-passes' taken at a comb's scale.
+#if KV_WIDE_VECTORS
         const float peak = vectors == VectorSet::avx2
                                ? processRun<VectorSet::avx2> (left + start, right + start, n)
                                : processRun<VectorSet::baseline> (left + start, right + start, n);
 #else
-        const bool inputSilent = allZeros (left + start, n) && allZeros (right + start, n);
         const float peak = processRun<VectorSet::baseline> (left + start, right + start, n);
 #endif
+        start += n;
 
         // Asleep means every line holds exact zeros; a value written that is
         // not 0 wakes it.
         if (peak != 0.0f)
             asleep = false;
-        quietRun = inputSilent && peak <= kRestLevel ? quietRun + n : 0;
+
+        cellQuiet = cellQuiet && inputSilent && peak <= kRestLevel;
+        cellPhase += n;
+        if (cellPhase < kRun)
+            continue;
+        quietRun = cellQuiet ? std::min (quietRun + kRun, longestLine) : 0;
+        cellPhase = 0;
+        cellQuiet = true;
         // Once the input has been silent and every value written has been at
         // rest for as long as the longest line, every slot of every line has
         // been rewritten at rest: the whole state is the residue, and it goes.

@@ -58,6 +58,10 @@ public:
     // be called); false when the zeros must be processed like any input.
     bool sleepsThroughSilence() const noexcept { return asleep && gainsSettled(); }
 
+    // Counts numSamples of silence the caller did not pass to processStereo
+    // because sleepsThroughSilence() was true.
+    void skipSilence (int numSamples) noexcept { cellPhase = (cellPhase + numSamples) % kRun; }
+
 private:
     static constexpr int kCombsPerSide = 8;
     static constexpr int kCombs = 2 * kCombsPerSide; // left 0..7, right 8..15
@@ -128,8 +132,13 @@ private:
     // level is 16 times a comb's (512 steps).
     static constexpr float kAllPassRestScale = 16.0f;
 
+    // Whether to sleep is decided at the end of every kRun samples counted
+    // from reset(), never at the end of a caller's chunk, so the room falls
+    // asleep at the same sample however its input is cut into chunks.
+    int cellPhase = 0;      // samples into the current stretch of kRun
+    bool cellQuiet = true;  // its input silent and its values at rest so far
     // Samples in a row of silent input in which every value written to any
-    // line was at rest.
+    // line was at rest, counted in whole stretches of kRun.
     int quietRun = 0;
     int longestLine = 1;
     bool asleep = true;

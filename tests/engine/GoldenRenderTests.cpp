@@ -764,6 +764,16 @@ TEST (Silence, OneHitEndsInExactSilence)
             EXPECT_EQ (r.frees, 0u) << c.name;
             EXPECT_EQ (r.locks, 0u) << c.name;
         }
+
+        // The room falls asleep at the same sample whatever the host's blocks.
+        for (const int block : { 480, 512 })
+        {
+            const auto other = renderScenario (s, block);
+            for (size_t ch = 0; ch < r.channels.size(); ++ch)
+                EXPECT_EQ (0, std::memcmp (r.channels[ch].data(), other.channels[ch].data(),
+                                           sizeof (float) * r.channels[ch].size()))
+                    << c.name << ", channel " << ch << ", host blocks of " << block;
+        }
     }
 }
 
