@@ -42,6 +42,7 @@ constexpr juce::uint32 transientOlive = 0xff8d9472;
 constexpr juce::uint32 brightText = 0xffe4e2df;
 constexpr juce::uint32 captionGrey = 0xff8a8890;
 constexpr juce::uint32 warningAmber = 0xffe88a3d;
+constexpr juce::uint32 soloOnText = 0xff0d1218;
 
 const SectionRow sectionTable[] = {
     { "SAMPLE", { 12, 88, 772, 206 }, 0xffa78bfa },  { "BODY", { 12, 302, 380, 208 }, bodyBlue },
@@ -459,6 +460,8 @@ void KestrivaneAudioProcessorEditor::bindControls()
         solo.setToggleState ((currentMask & (1 << i)) != 0, juce::dontSendNotification);
         solo.setClickingTogglesState (true);
         solo.setColour (juce::TextButton::buttonOnColourId, juce::Colour (orange));
+        // The kit's blue "on" text reads at 1.4 : 1 on orange; near-black at 7.3 : 1.
+        solo.setColour (juce::TextButton::textColourOnId, juce::Colour (soloOnText));
         solo.onClick = [this] { soloChanged(); };
         registerHover (solo, soloTable[i].hoverKey);
     }

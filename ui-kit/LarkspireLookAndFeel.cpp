@@ -34,7 +34,7 @@ LarkspireLookAndFeel::LarkspireLookAndFeel()
     setColour (juce::ToggleButton::tickColourId, colour (Palette::accentBlue));
     setColour (juce::ToggleButton::tickDisabledColourId, colour (Palette::dimSlate));
     setColour (juce::TextButton::buttonColourId, colour (Palette::transparent));
-    setColour (juce::TextButton::textColourOffId, colour (Palette::dimSlate));
+    setColour (juce::TextButton::textColourOffId, colour (Palette::buttonText));
     setColour (juce::TextButton::textColourOnId, colour (Palette::accentBlue));
     setColour (juce::ComboBox::backgroundColourId, colour (Palette::comboBackground));
     setColour (juce::ComboBox::outlineColourId, colour (Palette::comboOutline));
@@ -55,7 +55,7 @@ constexpr juce::juce_wchar anticlockwiseArrow = 0x21ba;
 
 // An open circle turning anticlockwise, with its arrow head at the top left,
 // drawn to fill a square of the given size.
-void drawAnticlockwiseArrow (juce::Graphics& g, juce::Rectangle<float> square)
+void drawAnticlockwiseArrow (juce::Graphics& g, juce::Rectangle<float> square, juce::Colour colour)
 {
     const auto centre = square.getCentre();
     const auto radius = square.getWidth() * 0.36f;
@@ -67,6 +67,11 @@ void drawAnticlockwiseArrow (juce::Graphics& g, juce::Rectangle<float> square)
     juce::Path arc;
     arc.addCentredArc (centre.x, centre.y, radius, radius, 0.0f, gapEnd, gapStart + juce::MathConstants<float>::twoPi,
                        true);
+    // Drawn opaque into a layer that is then laid down at the colour's alpha:
+    // the head overlaps the arc, and a translucent (disabled) colour drawn
+    // twice would come out stronger where they meet.
+    g.beginTransparencyLayer (colour.getFloatAlpha());
+    g.setColour (colour.withAlpha (1.0f));
     g.strokePath (arc, juce::PathStrokeType (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 
     // The head points along the circle at the arc's open end, anticlockwise.
@@ -76,6 +81,8 @@ void drawAnticlockwiseArrow (juce::Graphics& g, juce::Rectangle<float> square)
     arrow.addTriangle (tip.translated (-head * 0.9f, -head * 0.15f), tip.translated (head * 0.25f, -head * 0.7f),
                        tip.translated (head * 0.2f, head * 0.55f));
     g.fillPath (arrow);
+    g.endTransparencyLayer();
+    g.setColour (colour);
 }
 } // namespace
 
@@ -99,11 +106,11 @@ void LarkspireLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& 
     const auto bounds = button.getLocalBounds().toFloat();
     const auto left = bounds.getCentreX() - totalWidth * 0.5f;
 
-    g.setColour (
+    const auto colour =
         button
             .findColour (button.getToggleState() ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId)
-            .withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.5f));
-    drawAnticlockwiseArrow (g, { left, bounds.getCentreY() - iconSize * 0.5f, iconSize, iconSize });
+            .withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.5f);
+    drawAnticlockwiseArrow (g, { left, bounds.getCentreY() - iconSize * 0.5f, iconSize, iconSize }, colour);
 
     g.setFont (font);
     g.drawText (rest, juce::Rectangle<float> (left + iconSize + gap, 0.0f, restWidth + 1.0f, bounds.getHeight()),

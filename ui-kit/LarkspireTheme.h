@@ -13,6 +13,10 @@ namespace Palette
 constexpr juce::uint32 accentBlue = 0xff378add; // thumbs, ticks, highlighted menu text, arrows, focus
 constexpr juce::uint32 mainText = 0xffeef4fb;
 constexpr juce::uint32 dimSlate = 0xff4a6070; // secondary text, disabled ticks, idle arrows, headers
+// Text of an enabled text button: the slate brightened until it reads at
+// 6.8 : 1 on the panels (dim slate is 2.6 : 1 there, which looks disabled).
+// A disabled button draws it at half alpha, about 2.7 : 1.
+constexpr juce::uint32 buttonText = 0xff94a6b8;
 constexpr juce::uint32 menuBackground = 0xff0d1218;
 constexpr juce::uint32 comboBackground = 0xff14181e;
 constexpr juce::uint32 sliderTrack = 0xff18181c;

@@ -7,13 +7,54 @@
 
 #include "support/AudioFixtures.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 using namespace editor_test;
 
 namespace
 {
 const char* const axisNames[] = { "pitch", "decay", "tone", "level", "attack", "pan", "timing", "wires" };
+
+// Relative luminance of an sRGB colour and the contrast ratio between two,
+// as the usual accessibility guidelines define them (4.5 : 1 for text).
+double luminance (juce::Colour c)
+{
+    const auto linear = [] (juce::uint8 channel) {
+        const double v = channel / 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow ((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear (c.getRed()) + 0.7152 * linear (c.getGreen()) + 0.0722 * linear (c.getBlue());
+}
+
+double contrast (juce::Colour a, juce::Colour b)
+{
+    const auto la = luminance (a), lb = luminance (b);
+    return (std::max (la, lb) + 0.05) / (std::min (la, lb) + 0.05);
+}
+
+// The contrast of a button's text as drawn: the background is the commonest
+// colour inside the button (its outline left out), the text the pixel that
+// stands out most from it (a glyph's stem, fully covered).
+double textContrast (const juce::Image& window, juce::Rectangle<int> button)
+{
+    const auto inside = button.reduced (2);
+    std::map<juce::uint32, int> counts;
+    for (int y = inside.getY(); y < inside.getBottom(); ++y)
+        for (int x = inside.getX(); x < inside.getRight(); ++x)
+            ++counts[window.getPixelAt (x, y).getARGB()];
+
+    const auto background =
+        juce::Colour (std::max_element (counts.begin(), counts.end(), [] (const auto& a, const auto& b) {
+                          return a.second < b.second;
+                      })->first);
+
+    double best = 1.0;
+    for (const auto& entry : counts)
+        best = std::max (best, contrast (juce::Colour (entry.first), background));
+    return best;
+}
 
 bool sameArea (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
 {
@@ -49,5 +90,36 @@ TEST_F (EditorFixture, FluxBarsStayClearOfTheirAxisLabels)
         EXPECT_FALSE (child (juce::String ("flux_bar_") + axisNames[axis]).getBounds().intersects (label))
             << axisNames[axis];
         EXPECT_TRUE (sameArea (empty, full, label)) << axisNames[axis];
+    }
+}
+
+TEST_F (EditorFixture, TextButtonsReadWhenEnabledAndLookDisabledWhenNot)
+{
+    constexpr double readable = 4.5; // the usual threshold for text
+    constexpr double dim = 3.0;      // below what a control needs to be seen as one
+
+    for (const auto* id : { "sample_audition", "sample_clear", "random_seed", "axes_reset", "solo_sample", "solo_body",
+                            "solo_wires", "solo_stick" })
+    {
+        auto& button = child<juce::TextButton> (id);
+        for (const bool enabled : { true, false })
+        {
+            button.setEnabled (enabled);
+            const auto measured = textContrast (snapshot(), button.getBounds());
+            if (enabled)
+                EXPECT_GE (measured, readable) << id;
+            else
+                EXPECT_LT (measured, dim) << id << " disabled";
+        }
+        button.setEnabled (true);
+    }
+
+    // A soloed layer's "S" on its orange face.
+    for (const auto* id : { "solo_sample", "solo_body", "solo_wires", "solo_stick" })
+    {
+        auto& button = child<juce::TextButton> (id);
+        button.setToggleState (true, juce::dontSendNotification);
+        EXPECT_GE (textContrast (snapshot(), button.getBounds()), readable) << id << " soloed";
+        button.setToggleState (false, juce::dontSendNotification);
     }
 }
