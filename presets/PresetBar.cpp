@@ -45,6 +45,13 @@ constexpr int kMenuItemHeight = 22;
 
 const juce::String kNoPresetLabel { "---" };
 
+// "TECHNO" for "TECHNO / CLICKER"; empty for a name without a genre.
+juce::String genreOf (const juce::String& presetName)
+{
+    const juce::String separator (" / ");
+    return presetName.contains (separator) ? presetName.upToFirstOccurrenceOf (separator, false, false) : juce::String();
+}
+
 juce::String twoDigits (int number)
 {
     return juce::String (number).paddedLeft ('0', 2);
@@ -249,9 +256,34 @@ juce::PopupMenu PresetBar::buildMenu()
     const int total = source->getNumPresets();
     const int current = source->getCurrentIndex();
 
+    // A hundred presets in one list open as a popup over most of the window:
+    // one submenu per genre (the name's part before " / ") keeps it short.
+    // The submenu holding the current preset carries its tick.
     menu.addSectionHeader ("FACTORY");
-    for (int i = 0; i < factoryCount; ++i)
-        menu.addItem (i + 1, "F" + twoDigits (i + 1) + "  " + source->getPresetName (i), true, i == current);
+    const auto factoryItem = [this, current] (int i) {
+        return juce::PopupMenu::Item ("F" + twoDigits (i + 1) + "  " + source->getPresetName (i))
+            .setID (i + 1)
+            .setTicked (i == current);
+    };
+    for (int i = 0; i < factoryCount;)
+    {
+        const auto genre = genreOf (source->getPresetName (i));
+        if (genre.isEmpty())
+        {
+            menu.addItem (factoryItem (i++));
+            continue;
+        }
+
+        juce::PopupMenu presetsOfGenre;
+        presetsOfGenre.setLookAndFeel (&menuLook);
+        bool holdsCurrent = false;
+        for (; i < factoryCount && genreOf (source->getPresetName (i)) == genre; ++i)
+        {
+            presetsOfGenre.addItem (factoryItem (i));
+            holdsCurrent = holdsCurrent || i == current;
+        }
+        menu.addSubMenu (genre, presetsOfGenre, true, nullptr, holdsCurrent);
+    }
 
     // Only as many user presets as the ID range holds: one more would take
     // the export item's ID. The rest stay reachable with the chevrons.

@@ -36,7 +36,8 @@ public:
     static juce::String indexLabel (int index, int factoryCount);
 
     // The preset menu as it would open now, from a fresh scan of the user
-    // presets.
+    // presets: the factory presets in one submenu per genre, then the user
+    // presets and the two file actions.
     juce::PopupMenu buildMenu();
 
     // Opens the preset menu asynchronously at the display.

@@ -19,16 +19,19 @@ struct MenuItem
 {
     int id = 0;
     juce::String text;
-    bool header = false, separator = false, ticked = false;
+    bool header = false, separator = false, ticked = false, subMenu = false;
 };
 
-inline std::vector<MenuItem> menuItems (const juce::PopupMenu& menu)
+// The menu's items in order; with `recursive`, each submenu's items follow
+// the item that opens it.
+inline std::vector<MenuItem> menuItems (const juce::PopupMenu& menu, bool recursive = false)
 {
     std::vector<MenuItem> items;
-    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    for (juce::PopupMenu::MenuItemIterator it (menu, recursive); it.next();)
     {
         const auto& item = it.getItem();
-        items.push_back ({ item.itemID, item.text, item.isSectionHeader, item.isSeparator, item.isTicked });
+        items.push_back (
+            { item.itemID, item.text, item.isSectionHeader, item.isSeparator, item.isTicked, item.subMenu != nullptr });
     }
     return items;
 }

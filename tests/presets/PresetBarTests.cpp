@@ -154,35 +154,92 @@ TEST_F (PresetBarTest, MenuListsFactoryAndUserPresetsWithTicksAndFileItems)
     saveUserPreset ("A snare");
     source.loadPreset (3);
 
+    // The top level: the factory genres as submenus, then as before.
     const auto items = menuItems (bar.buildMenu());
-    ASSERT_EQ (items.size(), 1u + 100u + 1u + 1u + 2u + 1u + 2u);
+    ASSERT_EQ (items.size(), 1u + 10u + 1u + 1u + 2u + 1u + 2u);
 
     EXPECT_TRUE (items[0].header);
     EXPECT_EQ (items[0].text, "FACTORY");
-    EXPECT_EQ (items[1].id, 1);
-    EXPECT_EQ (items[1].text, "F01  TECHNO / CLICKER");
-    EXPECT_EQ (items[100].id, 100);
-    EXPECT_EQ (items[100].text, "F100  INDUSTRIAL / RUST");
-    for (int i = 1; i <= 100; ++i)
-        EXPECT_EQ (items[(size_t) i].ticked, i == 4) << items[(size_t) i].text;
+    EXPECT_TRUE (items[1].subMenu);
+    EXPECT_EQ (items[1].text, "TECHNO");
+    EXPECT_TRUE (items[10].subMenu);
+    EXPECT_EQ (items[10].text, "INDUSTRIAL");
 
-    EXPECT_TRUE (items[101].separator);
-    EXPECT_TRUE (items[102].header);
-    EXPECT_EQ (items[102].text, "USER");
-    EXPECT_EQ (items[103].id, 1001);
-    EXPECT_EQ (items[103].text, "U01  A snare");
-    EXPECT_EQ (items[104].id, 1002);
-    EXPECT_EQ (items[104].text, "U02  b kick");
-    EXPECT_TRUE (items[105].separator);
-    EXPECT_EQ (items[106].id, 2001);
-    EXPECT_EQ (items[106].text, "Export current...");
-    EXPECT_EQ (items[107].id, 2002);
-    EXPECT_EQ (items[107].text, "Import...");
+    EXPECT_TRUE (items[11].separator);
+    EXPECT_TRUE (items[12].header);
+    EXPECT_EQ (items[12].text, "USER");
+    EXPECT_EQ (items[13].id, 1001);
+    EXPECT_EQ (items[13].text, "U01  A snare");
+    EXPECT_EQ (items[14].id, 1002);
+    EXPECT_EQ (items[14].text, "U02  b kick");
+    EXPECT_TRUE (items[15].separator);
+    EXPECT_EQ (items[16].id, 2001);
+    EXPECT_EQ (items[16].text, "Export current...");
+    EXPECT_EQ (items[17].id, 2002);
+    EXPECT_EQ (items[17].text, "Import...");
+
+    // The factory items keep their IDs and texts, one submenu down.
+    const auto all = menuItems (bar.buildMenu(), true);
+    std::vector<MenuItem> factory;
+    for (const auto& item : all)
+        if (item.id >= 1 && item.id <= 1000)
+            factory.push_back (item);
+    ASSERT_EQ (factory.size(), 100u);
+    EXPECT_EQ (factory[0].id, 1);
+    EXPECT_EQ (factory[0].text, "F01  TECHNO / CLICKER");
+    EXPECT_EQ (factory[99].id, 100);
+    EXPECT_EQ (factory[99].text, "F100  INDUSTRIAL / RUST");
+    for (size_t i = 0; i < factory.size(); ++i)
+        EXPECT_EQ (factory[i].ticked, i == 3) << factory[i].text;
 
     source.loadPreset (101);
-    const auto again = menuItems (bar.buildMenu());
-    EXPECT_FALSE (again[4].ticked);
-    EXPECT_TRUE (again[104].ticked) << "b kick is current";
+    const auto again = menuItems (bar.buildMenu(), true);
+    for (const auto& item : again)
+        if (item.id >= 1 && item.id <= 1000)
+            EXPECT_FALSE (item.ticked) << item.text;
+    EXPECT_TRUE (menuItems (bar.buildMenu())[14].ticked) << "b kick is current";
+}
+
+TEST_F (PresetBarTest, FactoryPresetsOpenOneSubmenuPerGenre)
+{
+    const juce::StringArray genres { "TECHNO", "HOUSE", "POP", "FUTURE BASS", "TRAP",
+                                     "DNB",    "LOFI",  "ROCK", "CINEMATIC", "INDUSTRIAL" };
+
+    for (const int current : { 23, 0, 99, -1 })
+    {
+        SCOPED_TRACE (current);
+        if (current >= 0)
+            source.loadPreset (current);
+        else
+            state.state.removeProperty (KvPresetSource::factoryProperty, nullptr);
+        ASSERT_EQ (source.getCurrentIndex(), current);
+
+        const auto menu = bar.buildMenu();
+        std::vector<const juce::PopupMenu::Item*> submenus;
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            if (it.getItem().subMenu != nullptr)
+                submenus.push_back (&it.getItem());
+        ASSERT_EQ (submenus.size(), 10u);
+
+        for (int g = 0; g < 10; ++g)
+        {
+            const auto& genre = *submenus[(size_t) g];
+            EXPECT_EQ (genre.text, genres[g]);
+            EXPECT_EQ (genre.isTicked, current / 10 == g && current >= 0) << genre.text << " marks the current one";
+
+            const auto presets = menuItems (*genre.subMenu);
+            ASSERT_EQ (presets.size(), 10u) << genre.text;
+            for (int k = 0; k < 10; ++k)
+            {
+                const int index = 10 * g + k;
+                const auto& item = presets[(size_t) k];
+                EXPECT_EQ (item.id, index + 1);
+                EXPECT_EQ (item.text, "F" + juce::String (index + 1).paddedLeft ('0', 2) + "  " + source.getPresetName (index));
+                EXPECT_TRUE (item.text.contains (genres[g] + " / "));
+                EXPECT_EQ (item.ticked, index == current) << item.text;
+            }
+        }
+    }
 }
 
 TEST_F (PresetBarTest, MenuIsRebuiltFromTheFolderEachTimeItOpens)
@@ -203,7 +260,7 @@ TEST_F (PresetBarTest, MenuIsRebuiltFromTheFolderEachTimeItOpens)
     userFile ("Added").deleteFile();
     userFile ("Keep").deleteFile();
     const auto items = menuItems (bar.buildMenu());
-    EXPECT_EQ (items.size(), 1u + 100u + 1u + 2u);
+    EXPECT_EQ (items.size(), 1u + 10u + 1u + 2u);
     for (const auto& item : items)
         EXPECT_NE (item.text, "USER");
 }

@@ -256,6 +256,40 @@ TEST_F (PresetBarWindow, BarClosedWhileItsDialogIsOpen)
 //==============================================================================
 // The contact sheet: the bar in each view and state over the editor's
 // background, the open preset menu and JUCE's own import dialog.
+TEST_F (PresetBarWindow, WritesTheMenuWithAGenreOpen)
+{
+    // POP / ... is current: its genre is marked, and opened with the keys a
+    // user would press (down to the third genre, then right).
+    source.loadPreset (23);
+    clickOn (child ("display"));
+    auto menus = otherDesktopWindows (window);
+    ASSERT_EQ (menus.size(), 1u);
+    for (int i = 0; i < 3; ++i)
+        menus.front()->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+    menus.front()->keyPressed (juce::KeyPress (juce::KeyPress::rightKey));
+    kvtest::pumpMessages (200);
+    menus = otherDesktopWindows (window);
+    ASSERT_EQ (menus.size(), 2u) << "the POP submenu beside the menu";
+
+    // Everything as on the screen: the bar's window, then the menus over it.
+    auto area = window.getScreenBounds();
+    for (auto* menu : menus)
+        area = area.getUnion (menu->getScreenBounds());
+    juce::Image shot (juce::Image::RGB, area.getWidth(), area.getHeight(), true);
+    {
+        juce::Graphics g (shot);
+        g.fillAll (juce::Colours::black);
+        for (auto* c : std::initializer_list<juce::Component*> { &window, menus[0], menus[1] })
+            g.drawImageAt (c->createComponentSnapshot (c->getLocalBounds(), true, 1.0f),
+                           c->getScreenX() - area.getX(), c->getScreenY() - area.getY());
+    }
+    const auto file = juce::File (KV_SHEET_DIR).getChildFile ("preset-menu-genre.png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    ASSERT_TRUE (out.openedOk());
+    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (shot, out));
+}
+
 TEST_F (PresetBarWindow, WritesTheContactSheet)
 {
     saveUserPreset ("My Snare");
