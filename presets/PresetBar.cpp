@@ -137,6 +137,7 @@ PresetBar::PresetBar (PresetSource* presetSource) : source (presetSource)
 
 PresetBar::~PresetBar()
 {
+    juce::Desktop::getInstance().removeGlobalMouseListener (&outsideClicks);
     stopTimer();
     source->onChange = nullptr;
     chooser.reset(); // closes a dialog still open; its callback no longer runs
@@ -345,6 +346,10 @@ void PresetBar::startNaming()
     nameField.clear();
     nameField.setVisible (true);
     nameField.grabKeyboardFocus();
+
+    // Knobs and the window's background take no keyboard focus, so a click
+    // on them would leave the field open: every click is watched instead.
+    juce::Desktop::getInstance().addGlobalMouseListener (&outsideClicks);
 }
 
 void PresetBar::finishNaming (bool save)
@@ -354,6 +359,7 @@ void PresetBar::finishNaming (bool save)
     if (!nameField.isVisible())
         return;
 
+    juce::Desktop::getInstance().removeGlobalMouseListener (&outsideClicks);
     const auto name = nameField.getText().trim();
     nameField.setVisible (false);
     display.setVisible (true);
@@ -455,6 +461,14 @@ void PresetBar::importChosenFile (const juce::File& file)
         refresh();
     else
         display.repaint();
+}
+
+//==============================================================================
+void PresetBar::OutsideClickWatcher::mouseDown (const juce::MouseEvent& e)
+{
+    auto& field = bar.nameField;
+    if (e.eventComponent != &field && !field.isParentOf (e.eventComponent))
+        bar.finishNaming (false);
 }
 
 //==============================================================================

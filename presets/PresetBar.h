@@ -48,7 +48,8 @@ public:
     void handleMenuResult (int itemId);
 
     // The name-entry view: startNaming opens the empty field, finishNaming
-    // closes it and, when asked to save, saves under the trimmed text.
+    // closes it and, when asked to save, saves under the trimmed text. A
+    // press anywhere outside the field finishes without saving.
     void startNaming();
     void finishNaming (bool save);
 
@@ -155,6 +156,16 @@ public:
     };
 
 private:
+    // While naming: a press anywhere but in the name field ends it, as the
+    // field's focus loss does (a global listener sees clicks on components
+    // that take no keyboard focus, and outside the window).
+    struct OutsideClickWatcher final : juce::MouseListener
+    {
+        explicit OutsideClickWatcher (PresetBar& owner) : bar (owner) {}
+        void mouseDown (const juce::MouseEvent&) override;
+        PresetBar& bar;
+    };
+
     bool currentIsFactory();
     void step (bool forward);
     void showNormalView();
@@ -169,6 +180,7 @@ private:
     StampButton yesButton { "YES", 2 };
     StampButton noButton { "NO", 3 };
     juce::TextEditor nameField;
+    OutsideClickWatcher outsideClicks { *this };
     juce::Label message;
     MenuLook menuLook;
     std::unique_ptr<juce::FileChooser> chooser;

@@ -178,6 +178,47 @@ TEST_F (PresetBarWindow, NameFieldSavesOnReturnAndCancelsOnEscapeOrFocusLoss)
     EXPECT_TRUE (userFile ("Again").existsAsFile());
 }
 
+TEST_F (PresetBarWindow, AClickAnywhereOutsideTheNameFieldEndsNaming)
+{
+    // A knob takes no keyboard focus, and neither does the window's
+    // background: the field's focus loss alone would never come.
+    juce::Slider knob (juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox);
+    window.addAndMakeVisible (knob);
+    knob.setBounds (300, 70, 40, 40);
+    ASSERT_FALSE (knob.getWantsKeyboardFocus());
+    const auto knobValue = knob.getValue();
+
+    const std::pair<const char*, juce::Point<float>> outside[] = {
+        { "knob", window.getLocalPoint (&knob, knob.getLocalBounds().getCentre()).toFloat() },
+        { "background", { 600.0f, 100.0f } },
+    };
+    for (const auto& [what, where] : outside)
+    {
+        SCOPED_TRACE (what);
+        clickOn (child ("save"));
+        ASSERT_EQ (bar.getView(), larkspire::PresetBar::View::naming);
+        type ("Open");
+
+        // Clicks inside the field keep it open.
+        clickOn (field());
+        EXPECT_EQ (bar.getView(), larkspire::PresetBar::View::naming);
+
+        mouse (where, true);
+        mouse (where, false);
+        kvtest::pumpMessages (50);
+        EXPECT_EQ (bar.getView(), larkspire::PresetBar::View::normal);
+        EXPECT_TRUE (child ("display").isVisible());
+        EXPECT_FALSE (userFile ("Open").exists()) << "nothing saved, as on focus loss";
+    }
+    EXPECT_EQ (knob.getValue(), knobValue) << "the click reached the knob unchanged";
+
+    // Naming again afterwards works as before.
+    clickOn (child ("save"));
+    type ("Next");
+    press (juce::KeyPress::returnKey);
+    EXPECT_TRUE (userFile ("Next").existsAsFile());
+}
+
 TEST_F (PresetBarWindow, ImportThroughJucesOwnDialogIsAsynchronous)
 {
     set ("body_tune", 300.0f);
