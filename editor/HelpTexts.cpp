@@ -291,6 +291,15 @@ juce::String helpTextFor (const juce::String& key)
     return helpTextInLanguage (key, useEnglishText());
 }
 
+juce::String helpTextForKeys (const juce::String& keys)
+{
+    juce::StringArray texts;
+    for (const auto& key : juce::StringArray::fromTokens (keys, " ", ""))
+        texts.add (helpTextFor (key));
+    texts.removeEmptyStrings();
+    return texts.joinIntoString ("\n");
+}
+
 juce::String helpTextInLanguage (const juce::String& key, bool english)
 {
     for (const auto& row : helpTexts)

@@ -12,6 +12,10 @@
 // compared exactly; a key without a text gives an empty string.
 juce::String helpTextFor (const juce::String& key);
 
+// For a control that several keys describe (keys separated by spaces): their
+// texts one per line, in that order. A single key gives helpTextFor's text.
+juce::String helpTextForKeys (const juce::String& keys);
+
 // The same, in the language asked for (true: English, false: Japanese). A name
 // of its own, so that helpTextFor stays one function the editor can hand over
 // as the info strip's lookup.

@@ -240,7 +240,7 @@ KestrivaneAudioProcessorEditor::KestrivaneAudioProcessorEditor (KestrivaneAudioP
       panels (makeArray<KvPanel, kNumSections> (
           [] (int i) { return KvPanel (sectionTable[i].caption, juce::Colour (sectionTable[i].accent)); })),
       presetSource (p.getParameterState()), presetBar (&presetSource),
-      infoBar ([] (const juce::String& key) { return helpTextFor (key); }, juce::Font (11.5f)), waveDisplay (*this, p),
+      infoBar ([] (const juce::String& keys) { return helpTextForKeys (keys); }, juce::Font (11.5f)), waveDisplay (*this, p),
       buzzMeter (p), fluxBars (makeArray<KvFluxBar, kv::kNumAxes> ([&p] (int axis) { return KvFluxBar (p, axis); })),
       reverseButton ("REVERSE", "REVERSE", {}), autoTuneButton ("AUTO-TUNE", "AUTO-TUNE", {}),
       embedButton ("EMBED", "EMBED", {}), resetOnStopButton ("RESET ON STOP", "RESET ON STOP", {}),
@@ -472,8 +472,14 @@ void KestrivaneAudioProcessorEditor::bindControls()
     rndButton.onClick = [this] { randomiseSeed(); };
     axesButton.onClick = [this] { resetAxes(); };
 
+    // The seed is shown by its label and drawn by RND: both explain it.
+    registerHover (seedLabel, "global_seed");
+    registerHover (rndButton, "global_seed");
+
+    // A bar shows its axis's amount and, pressed, sets it by hand: it
+    // explains both.
     for (int axis = 0; axis < kv::kNumAxes; ++axis)
-        registerHover (fluxBars[(size_t) axis], axisManualId (axis));
+        registerHover (fluxBars[(size_t) axis], KvFluxBar::parameterId (axis, false) + " " + axisManualId (axis));
 }
 
 void KestrivaneAudioProcessorEditor::attachSlider (juce::Slider& slider, const juce::String& paramId)
@@ -512,7 +518,7 @@ void KestrivaneAudioProcessorEditor::registerHover (juce::Component& component, 
     // Screen readers get the same words as the help strip.
     if (component.getTitle().isEmpty())
         component.setTitle (titleFromHelp (key));
-    component.setDescription (helpTextFor (key));
+    component.setDescription (helpTextForKeys (key));
 }
 
 //==============================================================================

@@ -415,7 +415,9 @@ TEST_F (EditorFixture, ControlsCarryTitlesAndHelpForScreenReaders)
     EXPECT_EQ (child ("buzz_sens").getTitle(), "BUZZ THRESH");
     EXPECT_EQ (child ("solo_wires").getTitle(), "SOLO WIRES");
     EXPECT_EQ (child ("sample_audition").getTitle(), "PLAY");
-    EXPECT_EQ (child ("flux_bar_pan").getDescription(), helpTextFor ("flux_pan_manual"));
+    EXPECT_EQ (child ("flux_bar_pan").getDescription(),
+               helpTextFor ("flux_pan") + "\n" + helpTextFor ("flux_pan_manual"));
+    EXPECT_EQ (child ("random_seed").getDescription(), helpTextFor ("global_seed"));
 
     for (const auto& placement : knobPlacements)
         EXPECT_FALSE (child (placement.id).getTitle().isEmpty()) << placement.id;

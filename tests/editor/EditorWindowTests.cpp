@@ -69,23 +69,24 @@ TEST_F (EditorWindow, HelpFollowsTheMouseFromControlToControl)
     hover ("body_attack");
     EXPECT_EQ (strip(), helpTextFor ("body_attack"));
 
-    // Keys that are not parameter ids.
+    // Keys that are not parameter ids, and controls that explain a
+    // parameter they are not bound to.
     const std::pair<const char*, const char*> buttons[] = {
         { "sample_clear", "sample_clear" },
         { "solo_stick", "solo_stick" },
         { "sample_audition", "sample_audition" },
-        { "flux_bar_timing", "flux_timing_manual" },
+        { "flux_bar_timing", "flux_timing flux_timing_manual" },
+        { "random_seed", "global_seed" },
+        { "seed_label", "global_seed" },
     };
     for (const auto& [id, key] : buttons)
     {
         hover (id);
-        EXPECT_EQ (strip(), helpTextFor (key)) << id;
+        EXPECT_EQ (strip(), helpTextForKeys (key)) << id;
     }
 
     // Controls without help leave the strip as the last exit left it: empty.
     hover ("axes_reset");
-    EXPECT_EQ (strip(), "");
-    hover ("random_seed");
     EXPECT_EQ (strip(), "");
 
     // The background has no help.
@@ -109,6 +110,28 @@ TEST_F (EditorWindow, EveryBoundControlExplainsItsOwnParameter)
         ++checked;
     }
     EXPECT_EQ (checked, 42 + 5 + 2);
+}
+
+TEST_F (EditorWindow, EveryHelpTextCanBeReachedByHovering)
+{
+    // Every control the window shows, hovered in turn: each key of the help
+    // table belongs to one of them, so each text must show up in the strip.
+    juce::StringArray shown;
+    for (auto* c : editor.getChildren())
+    {
+        if (!c->isVisible() || c->getComponentID().isEmpty())
+            continue;
+        moveTo (c->getBounds().getCentre().toFloat());
+        shown.addIfNotAlreadyThere (strip());
+    }
+
+    for (const auto& key : helpTextKeys())
+    {
+        bool reached = false;
+        for (const auto& text : shown)
+            reached = reached || text.contains (helpTextFor (key));
+        EXPECT_TRUE (reached) << key;
+    }
 }
 
 TEST_F (EditorWindow, SampleDisplayMessageTakesPrecedence)
