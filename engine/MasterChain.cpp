@@ -269,16 +269,23 @@ void MasterChain::process (float* dryL, float* dryR, const float* wiresL, const 
 
     // Silence in, every state at rest: each stage would put out exact zeros
     // and stay at rest, so the chunk is skipped (the room decides for itself).
-    const bool statesAtRest = fastFollower == 0.0f && slowFollower == 0.0f && preDelay.silent()
-                              && (eqBypass
-                                  || (lowShelfL.silent() && lowShelfR.silent() && highShelfL.silent()
-                                      && highShelfR.silent() && peakL.silent() && peakR.silent()));
-    skippedLastChunk = statesAtRest
+    // The transient detector's followers need not be at rest: with silence
+    // in they only decay, which is all that is computed of them then. (The
+    // slow follower takes seconds to come to rest from a loud tail, and the
+    // rest of the chain need not wait for it.)
+    const bool filtersAtRest = preDelay.silent()
+                               && (eqBypass
+                                   || (lowShelfL.silent() && lowShelfR.silent() && highShelfL.silent()
+                                       && highShelfR.silent() && peakL.silent() && peakR.silent()));
+    skippedLastChunk = filtersAtRest
                        && (busesSilent
                            || (isSilent (dryL, length) && isSilent (dryR, length) && isSilent (wiresL, length)
                                && isSilent (wiresR, length) && isSilent (buzzL, length) && isSilent (buzzR, length)));
     if (skippedLastChunk)
     {
+        if (fastFollower != 0.0f || slowFollower != 0.0f)
+            for (int j = 0; j < length; ++j)
+                follow (0.0f);
         preDelay.skipSilent (length);
         if (reverb.sleepsThroughSilence())
         {
@@ -329,12 +336,7 @@ void MasterChain::process (float* dryL, float* dryR, const float* wiresL, const 
 
         // The detector runs even when the shaper is off so that switching it
         // on does not start from cold followers.
-        const float x = (std::fabs (L) + std::fabs (R)) * 0.5f;
-        fastFollower += (x - fastFollower) * (x > fastFollower ? fastAttack : fastRelease);
-        slowFollower += (x - slowFollower) * (x > slowFollower ? slowAttack : slowRelease);
-        // Far below anything the ratio can see, the followers settle at 0.
-        fastFollower = fastFollower < kFollowerRest ? 0.0f : fastFollower;
-        slowFollower = slowFollower < kFollowerRest ? 0.0f : slowFollower;
+        follow ((std::fabs (L) + std::fabs (R)) * 0.5f);
 
         if (shapeTransients)
         {
@@ -372,6 +374,15 @@ void MasterChain::process (float* dryL, float* dryR, const float* wiresL, const 
         for (int j = 0; j < length; ++j)
             out[j] = (dry[c][j] + roomMix * wet[c][j]) * outGain;
     }
+}
+
+void MasterChain::follow (float x) noexcept
+{
+    fastFollower += (x - fastFollower) * (x > fastFollower ? fastAttack : fastRelease);
+    slowFollower += (x - slowFollower) * (x > slowFollower ? slowAttack : slowRelease);
+    // Far below anything the ratio can see, the followers settle at 0.
+    fastFollower = fastFollower < kFollowerRest ? 0.0f : fastFollower;
+    slowFollower = slowFollower < kFollowerRest ? 0.0f : slowFollower;
 }
 
 // Tilt and presence, left and right side by side.

@@ -140,6 +140,9 @@ struct MasterChain
 
     void equalise (float* left, float* right, int n) noexcept;
 
+    // One step of the transient detector's followers towards x.
+    void follow (float x) noexcept;
+
     // Drive
     float driveMix = 0.0f;
     float drivePreGain = 1.0f;
