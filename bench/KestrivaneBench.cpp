@@ -10,9 +10,31 @@
 //   Dense       32nd notes at 174 BPM with every stage busy: body, wires,
 //               stick, a 3-second stereo sample, buzz, drive, EQ and room,
 //               so all 8 voices sound at once and every hit steals one
+//   SilentAfterPlaying  a bar of the dense pattern, then 10 seconds without
+//               notes: the first five the tails die away in, the last five
+//               are silent and are timed: what an instance costs once it has
+//               played and fallen quiet
 //   RenderTool  kestrivane-render's render of its demo groove
+//   HeaviestBlock  the heaviest block there is, measured without the
+//               machine's noise: eight hits starting in one 64-frame block
+//               while eight voices with the sample sound, every stage on and
+//               the room fed. The engine is brought to the same state before
+//               each of 1000 runs (prepared afresh, then the same eight
+//               notes played again); the block's median and 99th percentile in TSC cycles
+//               and as a percentage of its 1.33 ms deadline at the measured
+//               TSC rate. Every run must put out the same bits ("same_output"
+//               counts them). For its instruction count, run it under
+//               callgrind with KV_BENCH_HEAVIEST_RUNS=5 (fewer runs, the same
+//               count per run) and --collect-atstart=no.
 //   WorstBlock  one 60-second dense render in 64-frame blocks: the slowest
-//               processBlock as a percentage of its 1.33 ms deadline
+//               processBlock as a percentage of its 1.33 ms deadline (on a
+//               shared machine this measures its interruptions as much as
+//               the engine)
+//
+// Instructions per audio second: valgrind --tool=callgrind
+// --toggle-collect='kv::Engine::renderChunk*' --collect-atstart=no for the
+// scenarios that play all along; SilentAfterPlaying and HeaviestBlock mark
+// their own measured stretch (--collect-atstart=no alone).
 //
 // "allocations" and "locks" count heap allocations and mutex locks made inside
 // processBlock (audio-thread hygiene); they read -1 in builds that cannot
@@ -24,9 +46,23 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <limits>
 #include <memory>
 #include <vector>
+
+#include <x86intrin.h>
+
+// Under callgrind (valgrind --tool=callgrind --collect-atstart=no) only the
+// stretches marked below are counted; elsewhere the marks cost nothing.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define KV_COUNT_INSTRUCTIONS(on) CALLGRIND_TOGGLE_COLLECT
+#else
+#define KV_COUNT_INSTRUCTIONS(on)
+#endif
 
 #include "core/PluginProcessor.h"
 #include "tools/render/RenderLoop.h"
@@ -157,14 +193,16 @@ public:
         notePeriod = pattern == Pattern::dense ? kRate * 60.0 / 174.0 / 8.0 : kRate;
     }
 
-    // Processes one host block; returns the CPU time it took when asked.
-    void processBlock (HygieneCounter& hygiene)
+    // Processes one host block; `extra` note-ons are added to the pattern's.
+    void processBlock (HygieneCounter& hygiene, const juce::MidiBuffer* extra = nullptr)
     {
         const int n = block.getNumSamples();
         midi.clear();
+        if (extra != nullptr)
+            midi.addEvents (*extra, 0, n, 0);
         if (pattern != Pattern::idle)
         {
-            while (nextNoteTime() < (double) (position + n))
+            while (nextNoteTime() < (double) (position + n) && nextNoteTime() < (double) notesUntil)
             {
                 static constexpr juce::uint8 accents[] = { 120, 40, 70, 45, 100, 38, 80, 52 };
                 const int offset = (int) (nextNoteTime() - (double) position);
@@ -179,6 +217,21 @@ public:
 
     std::int64_t hits() { return processor.getEngine().hitSequence.load(); }
 
+    // No note-on of the pattern at or after this frame.
+    void stopNotesAt (std::int64_t frame) { notesUntil = frame; }
+
+    // Prepares the instance again and starts the pattern and the transport
+    // over from frame 0.
+    void restart()
+    {
+        processor.prepareToPlay (kRate, block.getNumSamples());
+        position = 0;
+        noteIndex = 0;
+    }
+
+    KestrivaneAudioProcessor& instance() { return processor; }
+    const juce::AudioBuffer<float>& lastBlock() const { return block; }
+
 private:
     double nextNoteTime() const { return std::floor ((double) noteIndex * notePeriod); }
 
@@ -189,6 +242,7 @@ private:
     juce::MidiBuffer midi;
     double notePeriod = kRate;
     std::int64_t position = 0, noteIndex = 0;
+    std::int64_t notesUntil = std::numeric_limits<std::int64_t>::max();
 };
 
 // One iteration processes one second of audio.
@@ -223,6 +277,150 @@ void SingleHits (benchmark::State& state)
 void Dense (benchmark::State& state)
 {
     runScenario (state, Pattern::dense);
+}
+
+double threadCpuSeconds();
+
+// The silent half of SilentAfterPlaying's ten seconds, the only part
+// callgrind counts in it.
+void silentStretch (Session& session, HygieneCounter& hygiene, int blocks)
+{
+    KV_COUNT_INSTRUCTIONS (true);
+    for (int b = 0; b < blocks; ++b)
+        session.processBlock (hygiene);
+    KV_COUNT_INSTRUCTIONS (false);
+}
+
+// A bar of the dense pattern (4 beats at 174 BPM), then ten seconds without
+// notes. The tails (the 3-second sample, voices, buzz, room) have died away
+// after about 3.5 s, so the first five seconds are the dying tail and the
+// last five the silent part, which alone is timed: what an instance costs
+// once it has played and fallen quiet. The tail's cost is reported beside it
+// (tail_x_realtime, thread CPU time).
+void SilentAfterPlaying (benchmark::State& state)
+{
+    const int blockSize = (int) state.range (0);
+    const auto bar = (std::int64_t) std::floor (kRate * 4.0 * 60.0 / 174.0); // the 33rd note falls here
+    const int barBlocks = (int) ((bar + blockSize) / blockSize);
+    const int halfBlocks = (int) std::ceil (5.0 * kRate / blockSize);
+    HygieneCounter hygiene;
+
+    double audioSeconds = 0.0, tailCpuSeconds = 0.0;
+    std::int64_t hits = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        Session session (Pattern::dense, blockSize);
+        session.stopNotesAt (bar);
+        for (int b = 0; b < barBlocks; ++b)
+            session.processBlock (hygiene);
+        const double tailStart = threadCpuSeconds();
+        for (int b = 0; b < halfBlocks; ++b)
+            session.processBlock (hygiene);
+        tailCpuSeconds += threadCpuSeconds() - tailStart;
+        state.ResumeTiming();
+
+        silentStretch (session, hygiene, halfBlocks);
+        audioSeconds += halfBlocks * blockSize / kRate;
+        hits = session.hits();
+    }
+
+    state.counters["x_realtime"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
+    state.counters["tail_x_realtime"] = audioSeconds / std::max (1.0e-9, tailCpuSeconds);
+    state.counters["hits"] = (double) hits;
+    hygiene.report (state);
+}
+
+// The time-stamp counter's rate, measured against the steady clock.
+double tscPerSecond()
+{
+    const auto wallStart = std::chrono::steady_clock::now();
+    const auto tscStart = __rdtsc();
+    while (std::chrono::steady_clock::now() - wallStart < std::chrono::milliseconds (200))
+    {
+    }
+    const auto tscEnd = __rdtsc();
+    const double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - wallStart).count();
+    return (double) (tscEnd - tscStart) / seconds;
+}
+
+// The heavy block itself, the only part callgrind counts in HeaviestBlock.
+std::uint64_t heaviestBlockOnce (Session& session, HygieneCounter& hygiene, const juce::MidiBuffer& hits)
+{
+    KV_COUNT_INSTRUCTIONS (true);
+    _mm_lfence();
+    const auto start = __rdtsc();
+    _mm_lfence();
+    session.processBlock (hygiene, &hits);
+    _mm_lfence();
+    const auto cycles = __rdtsc() - start;
+    KV_COUNT_INSTRUCTIONS (false);
+    return cycles;
+}
+
+void HeaviestBlock (benchmark::State& state)
+{
+    constexpr int kBlock = 64;
+    const char* runsText = std::getenv ("KV_BENCH_HEAVIEST_RUNS");
+    const int runs = runsText != nullptr ? std::max (1, std::atoi (runsText)) : 1000;
+    HygieneCounter hygiene;
+
+    // The dense patch, with every hit placed where its note-on is (no
+    // latency, no timing deviation) and LOCKED, so that hits do not depend
+    // on how many came before.
+    Session session (Pattern::dense, kBlock);
+    setParam (session.instance(), "timing_mode", 1.0f);
+    setParam (session.instance(), "flux_timing_manual", 1.0f);
+    setParam (session.instance(), "flux_timing", 0.0f);
+    setParam (session.instance(), "repeat_mode", 0.0f);
+
+    // Eight 32nd notes: all eight voices sound, the sample among them, and
+    // the room is fed. Then eight note-ons, one every 8 frames of a block.
+    const double notePeriod = kRate * 60.0 / 174.0 / 8.0;
+    const auto lastNoteBefore = (std::int64_t) (7.5 * notePeriod);
+    const int warmUpBlocks = (int) std::ceil (8.0 * notePeriod / kBlock);
+    juce::MidiBuffer eightHits;
+    for (int i = 0; i < 8; ++i)
+        eightHits.addEvent (juce::MidiMessage::noteOn (1, 38, (juce::uint8) (127 - 9 * i)), i * 8);
+
+    std::vector<double> cycles ((size_t) runs);
+    std::vector<float> firstOutput;
+    int sameOutput = 0;
+    std::int64_t hitsInBlock = 0;
+    for (auto _ : state)
+    {
+        for (int r = 0; r < runs; ++r)
+        {
+            session.restart();
+            session.stopNotesAt (lastNoteBefore);
+            for (int b = 0; b < warmUpBlocks; ++b)
+                session.processBlock (hygiene);
+            const auto hitsBefore = session.hits();
+            cycles[(size_t) r] = (double) heaviestBlockOnce (session, hygiene, eightHits);
+            hitsInBlock = session.hits() - hitsBefore;
+
+            const auto& out = session.lastBlock();
+            std::vector<float> output (out.getReadPointer (0), out.getReadPointer (0) + kBlock);
+            output.insert (output.end(), out.getReadPointer (1), out.getReadPointer (1) + kBlock);
+            if (r == 0)
+                firstOutput = output;
+            sameOutput += std::memcmp (output.data(), firstOutput.data(), output.size() * sizeof (float)) == 0 ? 1 : 0;
+        }
+    }
+
+    std::sort (cycles.begin(), cycles.end());
+    const double rate = tscPerSecond();
+    const double deadlineCycles = kBlock / kRate * rate;
+    const double median = cycles[cycles.size() / 2];
+    const double p99 = cycles[(size_t) (0.99 * (double) (cycles.size() - 1))];
+    state.counters["median_cycles"] = median;
+    state.counters["p99_cycles"] = p99;
+    state.counters["median_pct_of_deadline"] = 100.0 * median / deadlineCycles;
+    state.counters["p99_pct_of_deadline"] = 100.0 * p99 / deadlineCycles;
+    state.counters["tsc_ghz"] = rate * 1.0e-9;
+    state.counters["hits_in_block"] = (double) hitsInBlock;
+    state.counters["same_output"] = sameOutput;
+    hygiene.report (state);
 }
 
 double threadCpuSeconds()
@@ -302,7 +500,9 @@ void RenderTool (benchmark::State& state)
 BENCHMARK (Idle)->Arg (64)->Arg (512)->Unit (benchmark::kMillisecond);
 BENCHMARK (SingleHits)->Arg (64)->Arg (512)->Unit (benchmark::kMillisecond);
 BENCHMARK (Dense)->Arg (64)->Arg (512)->Unit (benchmark::kMillisecond);
+BENCHMARK (SilentAfterPlaying)->Arg (64)->Arg (512)->Unit (benchmark::kMillisecond);
 BENCHMARK (RenderTool)->Arg (512)->Unit (benchmark::kMillisecond);
+BENCHMARK (HeaviestBlock)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (WorstBlock)->Iterations (1)->Unit (benchmark::kMillisecond);
 
 int main (int argc, char** argv)
