@@ -618,7 +618,7 @@ void KestrivaneAudioProcessorEditor::resized()
     buzzMeter.setBounds (812, 216, 356, 54);
 
     axesButton.setBounds (1096, 310, 72, 22);
-    repeatModeBox.setBounds (transportOverlayArea());
+    repeatModeBox.setBounds (repeatModeArea());
     timingModeBox.setBounds (932, 376, 236, 26);
     seedLabel.setBounds (932, 410, 180, 26);
     rndButton.setBounds (1120, 410, 48, 26);
@@ -661,12 +661,13 @@ void KestrivaneAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
     }
 
     // Without a host transport the repeat modes that follow the song position
-    // cannot work; the box stays usable underneath the warning.
+    // cannot work. The warning is a tag beside the chosen mode, never over
+    // it, and the box still takes clicks through it.
     if (!processor.getEngine().hostSyncActive.load (std::memory_order_relaxed))
     {
         const auto area = transportOverlayArea();
-        g.setColour (juce::Colour (0xc0000000));
-        g.fillRect (area);
+        g.setColour (juce::Colour (0xe0000000));
+        g.fillRoundedRectangle (area.toFloat(), 3.0f);
         g.setColour (juce::Colour (warningAmber));
         g.setFont (LarkspireTheme::uiBoldFont (12.0f));
         g.drawText ("NO TRANSPORT", area, juce::Justification::centred, false);

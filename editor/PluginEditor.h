@@ -61,8 +61,11 @@ public:
     // Where the name of flux axis i is written, below its bar.
     static juce::Rectangle<int> axisLabelArea (int axis);
 
-    // The rectangle the transport warning covers (the repeat-mode box).
-    static juce::Rectangle<int> transportOverlayArea() { return { 932, 342, 236, 26 }; }
+    // The repeat-mode box, and the tag inside it that warns of a missing
+    // host transport: right of the chosen mode's text, left of the arrow,
+    // so the mode stays readable under the warning.
+    static juce::Rectangle<int> repeatModeArea() { return { 932, 342, 236, 26 }; }
+    static juce::Rectangle<int> transportOverlayArea() { return { 1044, 345, 98, 20 }; }
 
 private:
     // Shows the help text of whichever registered control the mouse is over.

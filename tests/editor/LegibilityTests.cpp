@@ -123,3 +123,35 @@ TEST_F (EditorFixture, TextButtonsReadWhenEnabledAndLookDisabledWhenNot)
         button.setToggleState (false, juce::dontSendNotification);
     }
 }
+
+TEST_F (EditorFixture, RepeatModeReadsWithAndWithoutTransport)
+{
+    const auto box = KestrivaneAudioProcessorEditor::repeatModeArea();
+    const auto tag = KestrivaneAudioProcessorEditor::transportOverlayArea();
+    ASSERT_TRUE (box.contains (tag));
+
+    auto& sync = processor.getEngine().hostSyncActive;
+    auto& combo = child<juce::ComboBox> ("repeat_mode");
+
+    for (const float mode : { 0.0f, 1.0f, 2.0f })
+    {
+        setPlain ("repeat_mode", mode);
+        SCOPED_TRACE (combo.getText());
+
+        // Where the box writes the mode's name: its text, left-aligned.
+        const auto textWidth =
+            juce::roundToInt (combo.getLookAndFeel().getComboBoxFont (combo).getStringWidthFloat (combo.getText()));
+        const juce::Rectangle<int> valueArea (box.getX() + 8, box.getY() + 3, textWidth + 4, box.getHeight() - 6);
+
+        sync = true;
+        editor.timerCallback();
+        const auto playing = snapshot();
+        sync = false;
+        editor.timerCallback();
+        const auto stopped = snapshot();
+
+        EXPECT_TRUE (sameArea (playing, stopped, valueArea)) << "the mode looks the same under the warning";
+        EXPECT_GE (textContrast (stopped, valueArea), 4.5);
+        EXPECT_FALSE (sameArea (playing, stopped, tag)) << "the warning shows";
+    }
+}
