@@ -137,7 +137,19 @@ void KvWaveDisplay::paint (juce::Graphics& g)
             g.fillRect (columnAt (static_cast<double> (width) * playhead, width), 0, 1, height);
         }
 
-        g.setFont (LarkspireTheme::uiFont (12.0f));
+        // The name sits on a tag of the well's own colour: straight over a
+        // loud waveform (light violet) it would read at little more than 1 : 1.
+        const auto nameFont = LarkspireTheme::uiFont (12.0f);
+        const auto nameWidth = juce::jmin (nameFont.getStringWidthFloat (slot.name), (float) juce::jmax (0, width - 12));
+        if (slot.name.isNotEmpty() && height > 8)
+        {
+            g.setColour (juce::Colour (wellColour));
+            // Whole pixels: a tag that matches the well shows nowhere but
+            // over the waveform.
+            g.fillRect (3, 2, (int) std::ceil (nameWidth) + 6, (int) std::ceil (nameFont.getHeight()) + 4);
+        }
+
+        g.setFont (nameFont);
         g.setColour (juce::Colour (nameColour));
         g.drawText (slot.name, 6, 4, juce::jmax (0, width - 12), juce::jmax (0, height - 8),
                     juce::Justification::topLeft, true);

@@ -6,6 +6,7 @@
 #include "EditorTestSupport.h"
 
 #include "support/AudioFixtures.h"
+#include "ui-kit/LarkspireTheme.h"
 
 #include <algorithm>
 #include <cmath>
@@ -154,4 +155,22 @@ TEST_F (EditorFixture, RepeatModeReadsWithAndWithoutTransport)
         EXPECT_GE (textContrast (stopped, valueArea), 4.5);
         EXPECT_FALSE (sameArea (playing, stopped, tag)) << "the warning shows";
     }
+}
+
+TEST_F (EditorFixture, SampleNameReadsOverAFullScaleWaveform)
+{
+    // A square wave at full scale: every column of the display is violet
+    // from top to bottom, the start line and the playhead run through the name.
+    kvtest::TempDir temp;
+    const auto file = temp.file ("a rather loud snare.wav");
+    ASSERT_TRUE (kvtest::writeAudio (file, 48000.0, 1, 4800, [] (int, int i) { return (i / 24) % 2 == 0 ? 1.0f : -1.0f; }));
+    ASSERT_TRUE (processor.loadSampleFile (file).ok);
+    setPlain ("sample_start", 2.0f);
+    processor.getEngine().samplePlayhead = 0.05f;
+
+    auto& display = child ("sample_display");
+    const auto image = display.createComponentSnapshot (display.getLocalBounds(), true, 1.0f);
+    const auto font = LarkspireTheme::uiFont (12.0f);
+    const juce::Rectangle<int> name (6, 4, juce::roundToInt (font.getStringWidthFloat ("a rather loud snare.wav")), 14);
+    EXPECT_GE (textContrast (image, name.expanded (2)), 4.5);
 }
