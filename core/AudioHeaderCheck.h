@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -21,18 +22,63 @@ inline bool isPlausibleSampleRate (double rate) noexcept
     return rate >= kMinSampleFileRate && rate <= kMaxSampleFileRate; // false for NaN
 }
 
+// The chunk walk, ours and the framework readers' alike, takes a step per
+// chunk header. A file can be mostly zero-filled space (sparse on disk, a few
+// kilobytes for a 2 GB file), and every 8 zero bytes there read as an empty
+// chunk: hundreds of millions of steps. Real files have a handful of chunks,
+// and cue lists a few thousand labels at most; 65536 steps take the
+// framework's readers about a millisecond over a buffered stream.
+constexpr int kMaxChunkSteps = 65536;
+
 namespace detail
 {
+// Reads the header fields the walk needs through one block at a time, so a
+// run of small chunks costs one system call per block, not one per chunk, and
+// the whole walk reads a bounded number of bytes.
 struct ChunkReader
 {
+    static constexpr int kBlockBytes = 4096;
+    static constexpr juce::uint64 kMaxBytesRead = 8u << 20; // 2048 blocks, far more than any real walk
+
     juce::InputStream& in;
     juce::uint64 size;
+    int stepsLeft = kMaxChunkSteps;
+    juce::uint64 bytesRead = 0;
+    juce::uint8 block[kBlockBytes] = {};
+    juce::uint64 blockStart = 0;
+    juce::uint64 blockLength = 0;
+
+    ChunkReader (juce::InputStream& stream, juce::uint64 total) : in (stream), size (total) {}
 
     bool readAt (juce::uint64 position, void* destination, int bytes)
     {
-        return position + (juce::uint64) bytes <= size && in.setPosition ((juce::int64) position)
-               && in.read (destination, bytes) == bytes;
+        if (bytes > kBlockBytes || position + (juce::uint64) bytes > size)
+            return false;
+        if (position < blockStart || position + (juce::uint64) bytes > blockStart + blockLength)
+        {
+            const auto wanted = (int) std::min<juce::uint64> ((juce::uint64) kBlockBytes, size - position);
+            bytesRead += (juce::uint64) wanted;
+            if (bytesRead > kMaxBytesRead || !in.setPosition ((juce::int64) position))
+                return false;
+            const int got = in.read (block, wanted);
+            blockStart = position;
+            blockLength = (juce::uint64) std::max (0, got);
+            if (got < bytes)
+                return false;
+        }
+        std::memcpy (destination, block + (position - blockStart), (size_t) bytes);
+        return true;
     }
+
+    // One more step of the walk; false once the walk has taken too many, or
+    // read too much, for any real file.
+    bool step (int count = 1) noexcept
+    {
+        stepsLeft -= count;
+        return stepsLeft >= 0 && withinBudget();
+    }
+
+    bool withinBudget() const noexcept { return bytesRead <= kMaxBytesRead; }
 };
 
 inline bool isTag (const juce::uint8* bytes, const char* tag) noexcept
@@ -53,6 +99,34 @@ inline double extendedToDouble (const juce::uint8* bytes) noexcept
     const auto mantissa = (juce::uint64) juce::ByteOrder::bigEndianInt64 (bytes + 2);
     const double magnitude = std::ldexp ((double) mantissa, exponent - 16383 - 63);
     return (bytes[0] & 0x80) != 0 ? -magnitude : magnitude;
+}
+
+// The framework's reader walks inside two kinds of LIST as well: an
+// associated-data list chunk by chunk, and an INFO list 8 bytes at a time
+// where it meets a field it does not know. Both count against the steps.
+inline bool listIsBounded (ChunkReader& file, juce::uint64 body, juce::uint64 length)
+{
+    juce::uint8 type[4];
+    if (length < sizeof (type) || !file.readAt (body, type, sizeof (type)))
+        return true;
+
+    if (isTag (type, "INFO") || isTag (type, "info"))
+        return file.step ((int) std::min<juce::uint64> (length / 8, (juce::uint64) kMaxChunkSteps + 1));
+
+    if (!isTag (type, "adtl"))
+        return true;
+
+    const juce::uint64 end = body + length;
+    juce::uint64 position = body + sizeof (type);
+    juce::uint8 header[8];
+    while (position < end && file.readAt (position, header, sizeof (header)))
+    {
+        if (!file.step())
+            return false;
+        const juce::uint64 subLength = juce::ByteOrder::littleEndianInt (header + 4);
+        position += 8 + subLength + (subLength & 1);
+    }
+    return file.withinBudget();
 }
 
 // RIFF and RF64 WAVE: little-endian chunks after a 12-byte header.
@@ -79,6 +153,8 @@ inline bool riffChunksAreSane (ChunkReader& file, bool rf64, juce::uint64 riffSi
     juce::uint8 header[8];
     while (position < end && file.readAt (position, header, sizeof (header)))
     {
+        if (!file.step())
+            return false;
         const juce::uint64 body = position + 8;
         juce::uint64 length = juce::ByteOrder::littleEndianInt (header + 4);
 
@@ -109,11 +185,15 @@ inline bool riffChunksAreSane (ChunkReader& file, bool rf64, juce::uint64 riffSi
                     || !isPlausibleSampleRate ((double) rate))
                     return false;
             }
+            else if (isTag (header, "LIST") && !listIsBounded (file, body, length))
+            {
+                return false;
+            }
         }
 
         position = body + length + (length & 1);
     }
-    return true;
+    return file.withinBudget();
 }
 
 // AIFF and AIFC: big-endian chunks after a 12-byte header.
@@ -127,6 +207,8 @@ inline bool aiffChunksAreSane (ChunkReader& file, juce::int32 formSize)
     juce::uint8 header[8];
     while (position < end && file.readAt (position, header, sizeof (header)))
     {
+        if (!file.step())
+            return false;
         const juce::uint64 body = position + 8;
         const juce::uint64 length = juce::ByteOrder::bigEndianInt (header + 4);
 
@@ -162,7 +244,7 @@ inline bool aiffChunksAreSane (ChunkReader& file, juce::int32 formSize)
         const juce::uint64 chunkEnd = body + length;
         position = chunkEnd + (chunkEnd & 1); // chunks start on even offsets
     }
-    return true;
+    return file.withinBudget();
 }
 } // namespace detail
 
@@ -172,15 +254,16 @@ inline bool aiffChunksAreSane (ChunkReader& file, juce::int32 formSize)
 // allocate that much, or walk towards an end that never comes), and a format
 // chunk with an implausible rate, channel count or (AIFF) bit depth. Only the
 // audio chunk itself may run past the end, as it does in a recording cut
-// short. Streams in other formats pass; their readers' results are bounded
-// by the slot.
+// short. A walk of more than kMaxChunkSteps steps is refused too: that many
+// chunks is zero-filled space, not a recording. Streams in other formats
+// pass; their readers' results are bounded by the slot.
 inline bool audioHeaderLooksSane (juce::InputStream& stream)
 {
     const auto total = stream.getTotalLength();
     if (total < 0)
         return false;
 
-    detail::ChunkReader file { stream, (juce::uint64) total };
+    detail::ChunkReader file (stream, (juce::uint64) total);
     juce::uint8 header[12];
     if (!file.readAt (0, header, sizeof (header)))
         return true; // too short to be a container at all
@@ -194,5 +277,46 @@ inline bool audioHeaderLooksSane (juce::InputStream& stream)
         return detail::aiffChunksAreSane (file, (juce::int32) juce::ByteOrder::bigEndianInt (header + 4));
 
     return true;
+}
+
+// FLAC keeps its length in STREAMINFO, the first metadata block, as 36 bits;
+// 0 means unknown. The framework's reader keeps only the low 32 bits, and when
+// they are 0 it decodes the whole stream on open just to count its frames: a
+// few megabytes of silent frames stand for hours of audio. Returns the offset
+// of the 8 bytes that hold rate, channels, bit depth and length when that
+// would happen, or -1.
+inline juce::int64 flacLengthFieldToBound (juce::InputStream& stream)
+{
+    constexpr int kMaxId3Tags = 8; // the decoder skips ID3v2 tags before "fLaC"
+    constexpr juce::int64 kStreamInfoBytes = 34;
+    juce::int64 position = 0;
+    juce::uint8 header[10];
+    for (int tag = 0; tag <= kMaxId3Tags; ++tag)
+    {
+        if (!stream.setPosition (position) || stream.read (header, 4) != 4)
+            return -1;
+        if (std::memcmp (header, "ID3", 3) != 0)
+            break;
+        if (stream.read (header + 4, 6) != 6)
+            return -1;
+        // Size: four 7-bit bytes, after the 10-byte header, plus a footer when flagged.
+        const juce::int64 size = ((juce::int64) (header[6] & 0x7f) << 21) | ((header[7] & 0x7f) << 14)
+                                 | ((header[8] & 0x7f) << 7) | (header[9] & 0x7f);
+        position += 10 + size + ((header[5] & 0x10) != 0 ? 10 : 0);
+    }
+
+    juce::uint8 block[4 + 4 + 10 + 8]; // "fLaC", block header, STREAMINFO up to the length
+    if (!stream.setPosition (position) || stream.read (block, (int) sizeof (block)) != (int) sizeof (block)
+        || !detail::isTag (block, "fLaC") || (block[4] & 0x7f) != 0)
+        return -1;
+    const juce::int64 blockLength = (block[5] << 16) | (block[6] << 8) | block[7];
+    if (blockLength < kStreamInfoBytes)
+        return -1;
+    const auto fields = (juce::uint64) juce::ByteOrder::bigEndianInt64 (block + 18);
+    const auto rate = fields >> 44;
+    const auto length = fields & ((juce::uint64 (1) << 36) - 1);
+    if (rate == 0 || (length & 0xffffffffu) != 0)
+        return -1;
+    return position + 18;
 }
 } // namespace kv

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <random>
 
@@ -27,9 +28,9 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 // far below what a poisoned voice produces.
 constexpr float kOutputBound = 100.0f;
 
-// Sample values the slot may hold, and what interpolating them can add.
-constexpr float kSampleBound = 16.0f;
-constexpr float kResampledBound = 2.0f * kSampleBound;
+// Sample values the slot may hold, before and after resampling.
+constexpr float kSampleBound = 2.0f;
+constexpr float kResampledBound = kSampleBound;
 
 bool finiteWithin (const float* data, size_t count, float bound)
 {
@@ -207,12 +208,12 @@ TEST_F (ParameterCase, AutomationValuesNeverReachTheEngine)
 }
 
 //==============================================================================
-// Sample values: non-finite ones become silence, huge ones are held to ±16,
+// Sample values: non-finite ones become silence, huge ones are held to ±2,
 // everything else stays exactly as it was.
 const float kRawSamples[] = {
-    0.25f, kNaN, kInf, -kInf, 1.0e38f, -1.0e38f, 1.5f, -15.5f, 16.0f, 17.0f, -3.0e10f, -0.75f
+    0.25f, kNaN, kInf, -kInf, 1.0e38f, -1.0e38f, 1.5f, -1.999f, 2.0f, 2.001f, -3.0e10f, -0.75f
 };
-const float kBoundedSamples[] = { 0.25f, 0.0f, 0.0f, 0.0f, 16.0f, -16.0f, 1.5f, -15.5f, 16.0f, 16.0f, -16.0f, -0.75f };
+const float kBoundedSamples[] = { 0.25f, 0.0f, 0.0f, 0.0f, 2.0f, -2.0f, 1.5f, -1.999f, 2.0f, 2.0f, -2.0f, -0.75f };
 constexpr int kSampleFrames = 2400; // the values above, then a quiet tone
 
 float rawSample (int i)
@@ -313,6 +314,68 @@ TEST (HostileSamples, NonFiniteAndHugeValuesAreSilencedOrBounded)
     ASSERT_NE (slot.current(), nullptr);
     EXPECT_TRUE (finiteWithin (slot.current()->data.data(), slot.current()->data.size(), kResampledBound));
     EXPECT_TRUE (playsFinite (render (p, kHits, kRenderLength, 256, nullptr, 44100.0)));
+}
+
+// Whatever a sample holds, the instrument at its default settings stays at
+// or below +24 dBFS: values are held to the slot's bound, and these are the
+// shapes that make the most of it, with eight hits stacked at full velocity.
+TEST (HostileSamples, NoSampleTakesTheOutputAboveTwentyFourDecibels)
+{
+    constexpr float kHuge = 1.0e30f;
+    constexpr float kPlus24dB = 15.848932f;
+    struct Shape
+    {
+        const char* name;
+        std::function<float (int, int)> value; // (channel, frame)
+    };
+    const Shape shapes[] = {
+        { "DC", [] (int, int) { return kHuge; } },
+        { "alternating", [] (int, int i) { return (i & 1) != 0 ? -kHuge : kHuge; } },
+        { "square 100 Hz", [] (int, int i) { return (i / 240) % 2 != 0 ? -kHuge : kHuge; } },
+        { "square 200 Hz at 1e20", [] (int, int i) { return (i / 120) % 2 != 0 ? -1.0e20f : 1.0e20f; } },
+        { "square 1 kHz", [] (int, int i) { return (i / 24) % 2 != 0 ? -kHuge : kHuge; } },
+        { "channels opposed", [] (int c, int i) { return ((i / 240) % 2 != 0) == (c == 0) ? -kHuge : kHuge; } },
+    };
+    const std::vector<Note> stacked (8, Note { 0, 38, 127 }); // every voice at once
+    const std::vector<Note> spread { { 0, 38, 127 }, { 4800, 38, 127 }, { 9600, 38, 127 } };
+
+    TempDir tmp;
+    for (const auto& shape : shapes)
+    {
+        const auto file = tmp.file ("worst.wav");
+        ASSERT_TRUE (writeAudio (file, 48000.0, 2, 144000, shape.value, 32));
+        for (const auto* notes : { &stacked, &spread })
+        {
+            KestrivaneAudioProcessor p;
+            p.prepareToPlay (48000.0, 256);
+            ASSERT_TRUE (p.loadSampleFile (file).ok) << shape.name;
+            const auto r = render (p, *notes, 48000, 256);
+            float peak = 0.0f;
+            for (const auto* side : { &r.left, &r.right })
+                for (float v : *side)
+                    peak = std::max (peak, std::abs (v));
+            EXPECT_LE (peak, kPlus24dB) << shape.name << (notes == &stacked ? ", stacked: " : ", spread: ")
+                                        << 20.0 * std::log10 (peak) << " dBFS";
+        }
+    }
+
+    // Embedded in a host state: three seconds of a 100 Hz square at 1e30.
+    juce::MemoryBlock floats;
+    for (int i = 0; i < kv::SampleSlot::kMaxMonoSamples; ++i)
+    {
+        const auto bits = juce::ByteOrder::swapIfBigEndian (floatBits ((i / 240) % 2 != 0 ? -kHuge : kHuge));
+        floats.append (&bits, 4);
+    }
+    const auto state = "<Parameters><SAMPLE name=\"x.wav\" path=\"/gone/x.wav\" numSamples=\"144000\" embedded=\""
+                       + juce::Base64::toBase64 (floats.getData(), floats.getSize()).toStdString()
+                       + "\"/></Parameters>";
+    KestrivaneAudioProcessor p;
+    p.prepareToPlay (48000.0, 256);
+    restore (p, blobFromText (state));
+    ASSERT_NE (p.getSampleSlot().current(), nullptr);
+    const auto r = render (p, stacked, 48000, 256);
+    EXPECT_TRUE (finiteWithin (r.left.data(), r.left.size(), kPlus24dB));
+    EXPECT_TRUE (finiteWithin (r.right.data(), r.right.size(), kPlus24dB));
 }
 
 TEST (HostileSamples, EmbeddedAudioKeepsAtMostThreeSeconds)
@@ -778,6 +841,204 @@ TEST (HostileFiles, AFifoIsNeverOpened)
     EXPECT_NE (p.getSampleSlot().current(), nullptr);
 }
 #endif
+
+#if JUCE_LINUX
+// The file that is checked is the file that is read: one open per load, so
+// nothing can be swapped in (a FIFO, say) between the check and the read.
+TEST (HostileFiles, ASampleFileIsOpenedOnce)
+{
+    TempDir tmp;
+    const auto good = tmp.file ("good.wav");
+    ASSERT_TRUE (writeAudio (good, 48000.0, 1, 4800, decayingTone (200.0, 48000.0)));
+
+    OpenCounter counter (good);
+    ASSERT_TRUE (counter.ok());
+    kv::SampleSlot slot;
+    ASSERT_TRUE (slot.loadFile (good, 48000.0).ok);
+    EXPECT_EQ (counter.opens(), 1);
+}
+#endif
+
+//==============================================================================
+// Sample files that cost time or memory out of all proportion to their bytes,
+// or that a reader cannot survive. Each is refused or loads bounded, quickly,
+// whether dropped or named by a host project.
+struct CostlyFile
+{
+    const char* name;
+    std::function<bool (const juce::File&)> write;
+    bool loads;
+};
+
+// Each load takes milliseconds once bounded, and seconds to hours if not.
+constexpr double kCostlyLoadSeconds = 2.0;
+
+void expectRefusedOrBounded (const CostlyFile& c, const juce::File& file, const juce::File& good)
+{
+    kv::SampleSlot slot;
+    ASSERT_TRUE (slot.loadFile (good, 48000.0).ok);
+    const auto* before = slot.current();
+    kv::LoadResult result;
+    {
+        HangGuard guard (c.name, kCostlyLoadSeconds);
+        result = slot.loadFile (file, 48000.0);
+    }
+    if (c.loads)
+    {
+        ASSERT_TRUE (result.ok) << c.name << ": " << result.message;
+        expectBoundedSlot (slot, 48000.0, c.name);
+    }
+    else
+    {
+        EXPECT_EQ (result.message, kUnreadable) << c.name;
+        EXPECT_EQ (slot.current(), before) << c.name;
+    }
+
+    KestrivaneAudioProcessor p;
+    p.prepareToPlay (44100.0, 256);
+    ASSERT_TRUE (p.loadSampleFile (good).ok);
+    const auto* loaded = p.getSampleSlot().current();
+    const auto xml = "<Parameters><SAMPLE name=\"" + std::string (c.name) + "\" path=\""
+                     + file.getFullPathName().toStdString() + "\" numSamples=\"0\"/></Parameters>";
+    {
+        HangGuard guard (std::string ("state naming ") + c.name, kCostlyLoadSeconds);
+        restore (p, blobFromText (xml));
+    }
+    if (c.loads)
+        expectBoundedSlot (p.getSampleSlot(), 44100.0, c.name);
+    else
+        EXPECT_EQ (p.getSampleSlot().current(), loaded) << c.name;
+    EXPECT_TRUE (playsFinite (render (p, kHits, kRenderLength, 256, nullptr, 44100.0))) << c.name;
+}
+
+bool writeBytes (const juce::File& file, const ByteVector& bytes)
+{
+    return !bytes.empty() && writeFileBytes (file, bytes);
+}
+
+// An Ogg stream as the framework's WAV reader hands it on: a RIFF header
+// whose format tag says Ogg Vorbis, the stream as its data.
+ByteVector oggInWav (const ByteVector& ogg)
+{
+    return riff (
+        { chunk ("fmt ", 16, fmtBody (2, 44100, 16, 0x674f)), chunk ("data", (std::uint32_t) ogg.size(), ogg) });
+}
+
+ByteVector concat (ByteVector a, const ByteVector& b)
+{
+    a.insert (a.end(), b.begin(), b.end());
+    return a;
+}
+
+// Links chained one after another: each a complete stream of its own.
+ByteVector stereoThenMono()
+{
+    return concat (oggVorbisBytes (2, 44100), oggVorbisBytes (1, 44100));
+}
+
+constexpr std::uintmax_t kTwoGigabytes = std::uintmax_t (2) << 30;
+
+std::vector<CostlyFile> costlyFiles()
+{
+    return {
+        // The framework's Ogg reader sizes its buffers for the first link and
+        // reads every later link's channels into them.
+        { "chain-2-then-1.ogg", [] (const juce::File& f) { return writeBytes (f, stereoThenMono()); }, false },
+        { "chain-in-riff.wav", [] (const juce::File& f) { return writeBytes (f, oggInWav (stereoThenMono())); },
+          false },
+        { "chain-2-then-2.ogg",
+          [] (const juce::File& f) {
+              return writeBytes (f, concat (oggVorbisBytes (2, 4410), oggVorbisBytes (2, 4410)));
+          },
+          true },
+        // FLAC of unknown length: 3.6 MB of silent frames are 57 hours.
+        { "length-0.flac", [] (const juce::File& f) { return writeBytes (f, silentFlac (0, 300000)); }, true },
+        { "length-2^32.flac",
+          [] (const juce::File& f) { return writeBytes (f, silentFlac (std::uint64_t (1) << 32, 300000)); }, true },
+        // Zero-filled space read as chunks: 2 GB that take 12 KB of disk.
+        { "zero-chunks.wav",
+          [] (const juce::File& f) {
+              return writeSparseFile (f, riff ({ chunk ("fmt ", 16, fmtBody (1, 48000, 16)) }, 0x7ffffff0u),
+                                      kTwoGigabytes);
+          },
+          false },
+        { "zero-labels.wav",
+          [] (const juce::File& f) {
+              const auto head =
+                  riff ({ chunk ("fmt ", 16, fmtBody (1, 48000, 16)), chunk ("data", 64, ByteVector (64, 0)),
+                          ByteWriter().tag ("LIST").le32 (0x7ff00000u).tag ("adtl").bytes },
+                        0x7ffffff0u);
+              return writeSparseFile (f, head, kTwoGigabytes);
+          },
+          false },
+        { "zero-chunks.aiff",
+          [] (const juce::File& f) {
+              auto head = form ({ chunk ("COMM", 18, commBody (1, 1000, 16, 48000.0), true) });
+              head[4] = 0x7f; // FORM claims 2 GB
+              head[5] = head[6] = head[7] = 0xf0;
+              return writeSparseFile (f, head, kTwoGigabytes);
+          },
+          false },
+    };
+}
+
+TEST_F (LyingHeaders, CostlyFilesAreRefusedOrLoadBoundedQuickly)
+{
+    for (const auto& c : costlyFiles())
+    {
+        const auto file = tmp.file (c.name);
+        ASSERT_TRUE (c.write (file)) << c.name;
+        expectRefusedOrBounded (c, file, good);
+        file.deleteFile();
+    }
+}
+
+// What the slot holds in memory for a sample: payload, source copy, mono copy.
+size_t footprintBytes (const kv::SampleSlot& slot)
+{
+    const auto* payload = slot.current();
+    return sizeof (float)
+           * ((payload != nullptr ? payload->data.size() : 0)
+              + (size_t) slot.sourceAudio.getNumChannels() * (size_t) slot.sourceAudio.getNumSamples()
+              + slot.monoCopy.size());
+}
+
+// 44 bytes claiming 4 GB of 64-channel audio at 768 kHz: what the slot
+// holds follows from the bytes there are and the channels the engine plays
+// (two), before and after a change of rate.
+TEST (HostileSamples, BuffersFollowTheBytesAndTheChannelsPlayed)
+{
+    TempDir tmp;
+    const auto file = tmp.file ("liar.wav");
+    const auto bytes =
+        riff ({ chunk ("fmt ", 16, fmtBody (64, 768000, 16)), ByteWriter().tag ("data").le32 (0xffffffffu).bytes });
+    ASSERT_EQ (bytes.size(), 44u);
+    ASSERT_TRUE (writeFileBytes (file, bytes));
+
+    kv::SampleSlot slot;
+    const auto result = slot.loadFile (file, 48000.0);
+    if (result.ok)
+    {
+        EXPECT_LE (footprintBytes (slot), (size_t) 1 << 16);
+        slot.rebuildForSampleRate (192000.0);
+        EXPECT_LE (footprintBytes (slot), (size_t) 1 << 16);
+    }
+
+    // A real eight-channel file: the payload keeps channels 0 and 1, the
+    // mono copy mixes all eight.
+    const auto eight = tmp.file ("eight.wav");
+    ASSERT_TRUE (writeAudio (eight, 48000.0, 8, 4800, [] (int c, int) { return 0.05f * (float) (c + 1); }));
+    ASSERT_TRUE (slot.loadFile (eight, 48000.0).ok);
+    const auto* payload = slot.current();
+    ASSERT_NE (payload, nullptr);
+    ASSERT_EQ (payload->numChannels, 2);
+    ASSERT_EQ (payload->numSamples, 4800);
+    EXPECT_NEAR (payload->channel (0)[2400], 0.05f, 1.0e-5f);
+    EXPECT_NEAR (payload->channel (1)[2400], 0.10f, 1.0e-5f);
+    ASSERT_EQ (slot.monoCopy.size(), 4800u);
+    EXPECT_NEAR (slot.monoCopy[2400], 0.225f, 1.0e-5f); // the mean of 0.05 to 0.40
+    EXPECT_EQ (slot.sourceAudio.getNumChannels(), 2);
+}
 
 //==============================================================================
 // Host states of shapes ours never have. Each case either restores (the
