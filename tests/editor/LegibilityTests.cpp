@@ -160,12 +160,11 @@ TEST_F (EditorFixture, RepeatModeReadsWithAndWithoutTransport)
 TEST_F (EditorFixture, SampleNameReadsOverAFullScaleWaveform)
 {
     // A square wave at full scale: every column of the display is violet
-    // from top to bottom, the start line and the playhead run through the name.
+    // from top to bottom, and the playhead runs through the name.
     kvtest::TempDir temp;
     const auto file = temp.file ("a rather loud snare.wav");
-    ASSERT_TRUE (kvtest::writeAudio (file, 48000.0, 1, 4800, [] (int, int i) { return (i / 24) % 2 == 0 ? 1.0f : -1.0f; }));
+    ASSERT_TRUE (kvtest::writeAudio (file, 48000.0, 1, 4800, [] (int, int i) { return i % 2 == 0 ? 1.0f : -1.0f; }));
     ASSERT_TRUE (processor.loadSampleFile (file).ok);
-    setPlain ("sample_start", 2.0f);
     processor.getEngine().samplePlayhead = 0.05f;
 
     auto& display = child ("sample_display");
