@@ -116,19 +116,34 @@ inline ByteVector oggVorbisBytes (int channels, int frames, double rate = 44100.
 }
 
 // FLAC's checksums: CRC-8 (polynomial 0x07) over a frame header, CRC-16
-// (polynomial 0x8005) over a whole frame, both most significant bit first.
-inline std::uint32_t flacCrc (const ByteVector& bytes, size_t from, size_t to, int width, std::uint32_t polynomial)
+// (polynomial 0x8005) over a whole frame, both most significant bit first,
+// a byte at a time through a table.
+struct FlacCrc
 {
-    const std::uint32_t top = 1u << (width - 1), mask = (width == 32 ? 0u : (1u << width)) - 1u;
-    std::uint32_t crc = 0;
-    for (size_t i = from; i < to; ++i)
+    int width;
+    std::uint32_t table[256];
+
+    FlacCrc (int bits, std::uint32_t polynomial) : width (bits)
     {
-        crc ^= (std::uint32_t) bytes[i] << (width - 8);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = ((crc & top) != 0 ? (crc << 1) ^ polynomial : crc << 1) & mask;
+        const std::uint32_t top = 1u << (width - 1), mask = (1u << width) - 1u;
+        for (std::uint32_t byte = 0; byte < 256; ++byte)
+        {
+            std::uint32_t crc = byte << (width - 8);
+            for (int bit = 0; bit < 8; ++bit)
+                crc = ((crc & top) != 0 ? (crc << 1) ^ polynomial : crc << 1) & mask;
+            table[byte] = crc;
+        }
     }
-    return crc;
-}
+
+    std::uint32_t operator() (const ByteVector& bytes, size_t from, size_t to) const
+    {
+        const std::uint32_t mask = (1u << width) - 1u;
+        std::uint32_t crc = 0;
+        for (size_t i = from; i < to; ++i)
+            crc = ((crc << 8) ^ table[((crc >> (width - 8)) ^ bytes[i]) & 0xffu]) & mask;
+        return crc;
+    }
+};
 
 // A mono 16-bit 48 kHz FLAC stream of `frames` silent frames of 32768
 // samples each (12 bytes a frame), whose STREAMINFO states `lengthField` as
@@ -136,6 +151,7 @@ inline std::uint32_t flacCrc (const ByteVector& bytes, size_t from, size_t to, i
 inline ByteVector silentFlac (std::uint64_t lengthField, int frames)
 {
     constexpr std::uint32_t kBlock = 32768, kRate = 48000;
+    const FlacCrc crc8 (8, 0x07), crc16 (16, 0x8005);
     ByteWriter w;
     w.tag ("fLaC");
     w.bytes.push_back (0x80); // the last metadata block, STREAMINFO
@@ -169,9 +185,9 @@ inline ByteVector silentFlac (std::uint64_t lengthField, int frames)
                             { (std::uint8_t) (0xf0 | (number >> 18)), (std::uint8_t) (0x80 | ((number >> 12) & 0x3f)),
                               (std::uint8_t) (0x80 | ((number >> 6) & 0x3f)),
                               (std::uint8_t) (0x80 | (number & 0x3f)) });
-        w.bytes.push_back ((std::uint8_t) flacCrc (w.bytes, start, w.bytes.size(), 8, 0x07));
+        w.bytes.push_back ((std::uint8_t) crc8 (w.bytes, start, w.bytes.size()));
         w.bytes.insert (w.bytes.end(), { 0x00, 0x00, 0x00 }); // a constant subframe of 0
-        w.be16 (flacCrc (w.bytes, start, w.bytes.size(), 16, 0x8005));
+        w.be16 (crc16 (w.bytes, start, w.bytes.size()));
     }
     return w.bytes;
 }
