@@ -26,8 +26,8 @@ inline bool isPlausibleSampleRate (double rate) noexcept
 // chunk header. A file can be mostly zero-filled space (sparse on disk, a few
 // kilobytes for a 2 GB file), and every 8 zero bytes there read as an empty
 // chunk: hundreds of millions of steps. Real files have a handful of chunks,
-// and cue lists a few thousand labels at most; 65536 steps take the
-// framework's readers about a millisecond over a buffered stream.
+// and cue lists a few thousand labels at most; a file of 60000 empty chunks
+// still opens, walk and framework reader together, in well under 0.1 s.
 constexpr int kMaxChunkSteps = 65536;
 
 namespace detail
