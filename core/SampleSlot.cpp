@@ -59,8 +59,8 @@ constexpr int kReadBufferBytes = 1 << 16;
 
 // The length given to a FLAC stream that states none (see
 // flacLengthFieldToBound): all the slot ever decodes, so its reader never
-// scans the stream for a length on open. Such a file reads as three seconds
-// long, padded with silence when it is shorter.
+// scans the stream for a length on open. Such a file loads as one cut at
+// three seconds, padded with silence when it is shorter.
 constexpr juce::uint64 kUnknownFlacLength = (juce::uint64) kMaxFramesPerBuffer;
 
 const juce::String kUnreadableMessage { "Unsupported or unreadable file" };
