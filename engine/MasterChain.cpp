@@ -40,10 +40,6 @@ constexpr float kSlowFollowerFloor = 0.000001f;
 // full onset.
 constexpr float kMaxTransientRatio = 4.0f;
 
-// Followers below this (-240 dB) are at rest: far under the slow
-// follower's floor, they change no ratio the shaper computes.
-constexpr float kFollowerRest = 1.0e-12f;
-
 // A left and a right biquad stepped together, one per lane.
 struct BiquadPair
 {
@@ -374,15 +370,6 @@ void MasterChain::process (float* dryL, float* dryR, const float* wiresL, const 
         for (int j = 0; j < length; ++j)
             out[j] = (dry[c][j] + roomMix * wet[c][j]) * outGain;
     }
-}
-
-void MasterChain::follow (float x) noexcept
-{
-    fastFollower += (x - fastFollower) * (x > fastFollower ? fastAttack : fastRelease);
-    slowFollower += (x - slowFollower) * (x > slowFollower ? slowAttack : slowRelease);
-    // Far below anything the ratio can see, the followers settle at 0.
-    fastFollower = fastFollower < kFollowerRest ? 0.0f : fastFollower;
-    slowFollower = slowFollower < kFollowerRest ? 0.0f : slowFollower;
 }
 
 // Tilt and presence, left and right side by side.

@@ -141,7 +141,18 @@ struct MasterChain
     void equalise (float* left, float* right, int n) noexcept;
 
     // One step of the transient detector's followers towards x.
-    void follow (float x) noexcept;
+    void follow (float x) noexcept
+    {
+        fastFollower += (x - fastFollower) * (x > fastFollower ? fastAttack : fastRelease);
+        slowFollower += (x - slowFollower) * (x > slowFollower ? slowAttack : slowRelease);
+        // Far below anything the ratio can see, the followers settle at 0.
+        fastFollower = fastFollower < kFollowerRest ? 0.0f : fastFollower;
+        slowFollower = slowFollower < kFollowerRest ? 0.0f : slowFollower;
+    }
+
+    // Followers below this (-240 dB) are at rest: far under the slow
+    // follower's floor, they change no ratio the shaper computes.
+    static constexpr float kFollowerRest = 1.0e-12f;
 
     // Drive
     float driveMix = 0.0f;
