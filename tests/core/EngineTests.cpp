@@ -396,8 +396,11 @@ TEST (EngineRealtime, AudioThreadNeitherAllocatesNorLocks)
     p.setPlayHead (&head);
     ASSERT_TRUE (p.loadSampleFile (stereo).ok);
 
-    const int length = 96000;
-    const auto notes = busyNotes (length);
+    // Two seconds of playing, then eight without notes in which every tail
+    // dies away and the room falls asleep.
+    const int busy = 96000;
+    const int length = busy + 8 * 48000;
+    const auto notes = busyNotes (busy);
 
     // MIDI buffers are filled by the host before the callback; only the
     // callback itself is watched.
@@ -417,9 +420,10 @@ TEST (EngineRealtime, AudioThreadNeitherAllocatesNorLocks)
     for (size_t b = 0; b < blocks.size(); ++b)
     {
         head.ppq = (double) b * 256 / (kRate * 60.0 / head.bpm);
-        if (b % 40 == 10)
+        const bool playing = (int) b * 256 < busy;
+        if (b % 40 == 10 && playing)
             p.getEngine().auditionRequests += 2;
-        p.getEngine().soloMask = (b / 50) % 3 == 1 ? kv::kSoloBody | kv::kSoloStick : 0;
+        p.getEngine().soloMask = (b / 50) % 3 == 1 && playing ? kv::kSoloBody | kv::kSoloStick : 0;
         head.playing = (b / 120) % 4 != 3; // the host stops now and then
 
         // Between blocks the message thread swaps the sample around.
@@ -440,5 +444,8 @@ TEST (EngineRealtime, AudioThreadNeitherAllocatesNorLocks)
     EXPECT_EQ (frees, 0u);
     EXPECT_EQ (locks, 0u);
     EXPECT_GT (p.getEngine().hitSequence.load(), 50);
+    // The silent path was taken too: the last block is exact silence.
+    for (int c = 0; c < 2; ++c)
+        EXPECT_EQ (buffer.findMinMax (c, 0, 256), juce::Range<float>()) << "channel " << c;
 }
 } // namespace
