@@ -1,5 +1,6 @@
 #include "core/Parameters.h"
 
+#include <atomic>
 #include <cmath>
 
 namespace kv
@@ -179,6 +180,41 @@ juce::String formatFloat (float value, Text text)
     return juce::String (value, 2);
 }
 
+// A framework parameter that holds its normalised value itself, so that
+// whatever a host sends lands where the parameter can be: NaN on its default,
+// anything else within 0..1 and then on the parameter's steps, exactly where
+// the framework's own storage puts an in-range value. The framework's
+// parameters store what they are given (a NaN from a host's automation
+// becomes the value the host reads back and the project saves), and their
+// setValue cannot be extended. Everything the host, the wrappers and the
+// parameter state read goes through getValue; the framework classes' own
+// non-virtual accessors (get(), getIndex()) are not used on these.
+template <typename FrameworkParameter>
+class FiniteParameter final : public FrameworkParameter
+{
+public:
+    using FrameworkParameter::FrameworkParameter;
+
+    float getValue() const override { return normalised.load (std::memory_order_relaxed); }
+
+    void setValue (float newValue) override
+    {
+        const auto& self = asRanged();
+        float held = std::isnan (newValue) ? self.getDefaultValue() : juce::jlimit (0.0f, 1.0f, newValue);
+        // A boolean keeps the value as given, as the framework's does.
+        if (!self.isBoolean())
+            held = self.convertTo0to1 (self.convertFrom0to1 (held));
+        normalised.store (held, std::memory_order_relaxed);
+    }
+
+private:
+    // The framework classes make their overrides private; the public
+    // interface reaches them.
+    const juce::RangedAudioParameter& asRanged() const noexcept { return *this; }
+
+    std::atomic<float> normalised { asRanged().getDefaultValue() };
+};
+
 std::unique_ptr<juce::RangedAudioParameter> makeParameter (const ParamRow& s)
 {
     const juce::ParameterID pid { rawParamId (s.param), kVersionHint };
@@ -186,16 +222,16 @@ std::unique_ptr<juce::RangedAudioParameter> makeParameter (const ParamRow& s)
     switch (s.kind)
     {
         case Kind::choice:
-            return std::make_unique<juce::AudioParameterChoice> (
+            return std::make_unique<FiniteParameter<juce::AudioParameterChoice>> (
                 pid, s.name, juce::StringArray::fromTokens (s.choices, "|", ""), (int) s.defaultValue);
 
         case Kind::integer:
-            return std::make_unique<juce::AudioParameterInt> (pid, s.name, (int) s.minimum, (int) s.maximum,
-                                                              (int) s.defaultValue,
-                                                              juce::AudioParameterIntAttributes().withLabel (s.label));
+            return std::make_unique<FiniteParameter<juce::AudioParameterInt>> (
+                pid, s.name, (int) s.minimum, (int) s.maximum, (int) s.defaultValue,
+                juce::AudioParameterIntAttributes().withLabel (s.label));
 
         case Kind::boolean:
-            return std::make_unique<juce::AudioParameterBool> (pid, s.name, s.defaultValue > 0.5f);
+            return std::make_unique<FiniteParameter<juce::AudioParameterBool>> (pid, s.name, s.defaultValue > 0.5f);
 
         case Kind::floating:
             break;
@@ -206,7 +242,7 @@ std::unique_ptr<juce::RangedAudioParameter> makeParameter (const ParamRow& s)
         range.setSkewForCentre (s.centre); // skew = ln 0.5 / ln ((centre - min) / (max - min))
 
     const auto text = s.text;
-    return std::make_unique<juce::AudioParameterFloat> (
+    return std::make_unique<FiniteParameter<juce::AudioParameterFloat>> (
         pid, s.name, range, s.defaultValue,
         juce::AudioParameterFloatAttributes().withLabel (s.label).withStringFromValueFunction (
             [text] (float v, int) { return formatFloat (v, text); }));

@@ -195,13 +195,8 @@ TEST_F (ParameterCase, AutomationValuesNeverReachTheEngine)
             auto& cell = parameter (*p, which);
             cell.setValueNotifyingHost (value.normalised);
 
-            // Float and bool parameters store a NaN as it is, and the engine
-            // reads the default. Integer and choice parameters round it to
-            // their lowest value before it is stored; that one it reads.
-            const bool roundsFirst = dynamic_cast<juce::AudioParameterInt*> (&cell) != nullptr
-                                     || dynamic_cast<juce::AudioParameterChoice*> (&cell) != nullptr;
-            const auto lands = roundsFirst && value.lands == Lands::onDefault ? Lands::onMinimum : value.lands;
-            EXPECT_EQ (p->getRawParams().get (which), expectedValue (cell, lands));
+            // Every kind of parameter holds a NaN as its default.
+            EXPECT_EQ (p->getRawParams().get (which), expectedValue (cell, value.lands));
             EXPECT_TRUE (playsFinite (render (*p, kHits, kRenderLength, 256)));
         }
     }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <limits>
 
 #include "core/Parameters.h"
 #include "core/PluginProcessor.h"
@@ -271,6 +273,62 @@ TEST_F (ParameterTest, IntegerBounds)
     EXPECT_EQ (get ("global_seed"), 9999.0f);
     set ("global_seed", -5.0f);
     EXPECT_EQ (get ("global_seed"), 0.0f);
+}
+
+// Automation as a host sends it, straight to the parameter: NaN reads as the
+// parameter's default, values past either end as that end, for the host,
+// for the engine's cell and in the saved project.
+TEST_F (ParameterTest, AutomationOutsideZeroToOneLandsInRange)
+{
+    struct Case
+    {
+        float sent;
+        enum
+        {
+            onDefault,
+            onZero,
+            onOne
+        } lands;
+    };
+    const Case cases[] = { { std::numeric_limits<float>::quiet_NaN(), Case::onDefault },
+                           { -std::numeric_limits<float>::quiet_NaN(), Case::onDefault },
+                           { -0.5f, Case::onZero },
+                           { 1.5f, Case::onOne },
+                           { -std::numeric_limits<float>::infinity(), Case::onZero },
+                           { std::numeric_limits<float>::infinity(), Case::onOne } };
+
+    for (const auto& c : cases)
+    {
+        for (auto* host : processor.getParameters())
+        {
+            auto& p = *dynamic_cast<juce::RangedAudioParameter*> (host);
+            // Away from where the value should land, so landing shows.
+            p.setValueNotifyingHost (p.getDefaultValue() < 0.5f ? 0.9f : 0.1f);
+
+            // What a plug-in wrapper does with a host's automation point.
+            p.setValue (c.sent);
+            p.sendValueChangedMessageToListeners (c.sent);
+
+            const float expected = c.lands == Case::onDefault ? p.getDefaultValue()
+                                   : c.lands == Case::onZero  ? 0.0f
+                                                              : 1.0f;
+            EXPECT_NEAR (p.getValue(), p.convertTo0to1 (p.convertFrom0to1 (expected)), 1.0e-6f)
+                << p.paramID << " sent " << c.sent;
+            EXPECT_FLOAT_EQ (state.getRawParameterValue (p.paramID)->load(), p.convertFrom0to1 (expected))
+                << p.paramID << " sent " << c.sent;
+        }
+
+        const auto saved = state.copyState();
+        for (const auto& child : saved)
+        {
+            const auto* p = state.getParameter (child["id"].toString());
+            ASSERT_NE (p, nullptr);
+            const float value = child["value"];
+            EXPECT_TRUE (std::isfinite (value)) << p->paramID;
+            EXPECT_GE (value, p->getNormalisableRange().start) << p->paramID;
+            EXPECT_LE (value, p->getNormalisableRange().end) << p->paramID;
+        }
+    }
 }
 
 // The engine's cell that carries this id.
