@@ -3,6 +3,7 @@
 #include "core/BoundedXml.h"
 #include "core/ParameterValues.h"
 #include "core/Parameters.h"
+#include "core/StateBounds.h"
 #include "editor/PluginEditor.h"
 
 namespace
@@ -17,10 +18,72 @@ constexpr double kUnpreparedRate = 48000.0;
 constexpr juce::uint32 kStateMagic = 0x21324356;
 constexpr int kStateHeaderBytes = 8;
 
-// The most state text we read: the same bound preset files have, far above
-// what we write (parameters and an embedded three-second sample stay under
-// 1 MiB), so a damaged project cannot make the restore allocate gigabytes.
-constexpr int kMaxStateTextBytes = 16 * 1024 * 1024;
+const juce::Identifier kNameAttr { "name" };
+const juce::Identifier kPathAttr { "path" };
+const juce::Identifier kNumSamplesAttr { "numSamples" };
+const juce::Identifier kEmbeddedAttr { "embedded" };
+const juce::Identifier kSlotAttr { "slot" };
+
+// The embedded sample at its longest: the slot's three seconds of mono
+// 48 kHz floats, four bytes each, in Base64 (four characters per three bytes).
+constexpr int kMaxEmbeddedChars = 4 * ((kv::SampleSlot::kMaxMonoSamples * 4 + 2) / 3);
+
+// The most state text a save writes: the declaration, the tags and the small
+// attributes; each parameter's PARAM element; three texts of at most
+// kMaxStatePathChars characters (the preset file, the sample's name and
+// path), six bytes each at worst (a quote is written as "&quot;"); the
+// embedded sample. About 1.4 MB: a restore reads up to kMaxStateTextBytes,
+// so every state we write is one we read back.
+constexpr std::size_t kSmallStateParts = 1024;
+constexpr std::size_t kMaxParamElementBytes = 256;
+constexpr std::size_t kMaxEscapedCharBytes = 6;
+constexpr std::size_t kMaxWrittenStateBytes = kSmallStateParts + kv::kNumRawParams * kMaxParamElementBytes
+                                              + 3 * kMaxEscapedCharBytes * kv::kMaxStatePathChars
+                                              + kMaxEmbeddedChars;
+static_assert (kMaxWrittenStateBytes < (std::size_t) kv::kMaxStateTextBytes);
+
+// The slot's element with its own attributes only, each within what a save
+// writes (see ownParameterTree for the parameters): a longer name or path
+// names no real file and is dropped; embedded audio past three seconds is
+// cut to the three seconds the slot keeps of it anyway. Invalid when the
+// tree has no element for the slot.
+juce::ValueTree ownSampleElement (const juce::ValueTree& tree)
+{
+    for (const auto& child : tree)
+    {
+        if (!child.hasType (kSampleTag) || (child.hasProperty (kSlotAttr) && child[kSlotAttr].toString() != "A"))
+            continue;
+
+        juce::ValueTree own (kSampleTag);
+        for (const auto& attr : { kNameAttr, kPathAttr })
+        {
+            const auto text = child[attr].toString();
+            own.setProperty (attr, text.length() <= kv::kMaxStatePathChars ? text : juce::String(), nullptr);
+        }
+        own.setProperty (kNumSamplesAttr, (int) child[kNumSamplesAttr], nullptr);
+        if (child.hasProperty (kEmbeddedAttr))
+        {
+            const auto embedded = child[kEmbeddedAttr].toString();
+            own.setProperty (kEmbeddedAttr,
+                             embedded.length() <= kMaxEmbeddedChars ? embedded
+                                                                    : embedded.substring (0, kMaxEmbeddedChars),
+                             nullptr);
+        }
+        return own;
+    }
+    return {};
+}
+
+// The state tree we would have written: parameters, the preset properties,
+// the slot's element.
+juce::ValueTree ownStateTree (const juce::ValueTree& tree, juce::AudioProcessorValueTreeState& parameters)
+{
+    auto own = kv::ownParameterTree (tree, parameters, true);
+    const auto sample = ownSampleElement (tree);
+    if (sample.isValid())
+        own.appendChild (sample, nullptr);
+    return own;
+}
 
 // Hosts publish a program list whenever a plug-in has one program, and some
 // validators refuse an unnamed one.
@@ -43,7 +106,7 @@ std::unique_ptr<juce::XmlElement> kv::parseStateBlob (const void* data, int size
 
     const auto* text = static_cast<const char*> (data) + kStateHeaderBytes;
     const int length = juce::jmin (sizeInBytes - kStateHeaderBytes, stored);
-    if (length > kMaxStateTextBytes)
+    if (length > kv::kMaxStateTextBytes)
         return {};
 
     return kv::parseBoundedXml (text, length);
@@ -210,7 +273,8 @@ void KestrivaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     {
         auto state = parameters.copyState();
         sampleSlot.writeToState (state, rawParams.isOn (kv::RawParam::sampleEmbed));
-        if (auto xml = state.createXml())
+        // What a restore keeps, so the state stays within what it reads.
+        if (auto xml = ownStateTree (state, parameters).createXml())
             copyXmlToBinary (*xml, destData);
     }
     catch (const std::exception&)
@@ -229,9 +293,8 @@ void KestrivaneAudioProcessor::setStateInformation (const void* data, int sizeIn
         if (xml == nullptr || !xml->hasTagName (kStateType))
             return;
 
-        auto restored = juce::ValueTree::fromXml (*xml);
+        auto restored = ownStateTree (juce::ValueTree::fromXml (*xml), parameters);
         xml.reset();
-        kv::cleanParameterValues (restored, parameters);
         parameters.replaceState (restored);
 
         // A host may restore a project before any audio runs (LV2 hosts do so

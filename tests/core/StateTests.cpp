@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "core/StateBounds.h"
 #include "support/AudioFixtures.h"
+#include "support/HostileFixtures.h"
 #include "support/RenderHarness.h"
+
+#include <cmath>
+#include <string>
 
 namespace
 {
@@ -29,6 +34,142 @@ void restore (KestrivaneAudioProcessor& p, const juce::MemoryBlock& block)
 bool liveTreeHasSample (KestrivaneAudioProcessor& p)
 {
     return p.getParameterState().state.getChildWithName ("SAMPLE").isValid();
+}
+
+// A blob around any text, as a host hands it over.
+juce::MemoryBlock blobFromText (const std::string& text)
+{
+    juce::MemoryBlock blob;
+    juce::MemoryOutputStream out (blob, false);
+    out.writeInt (0x21324356);
+    out.writeInt ((int) text.size());
+    out.write (text.data(), text.size());
+    out.writeByte (0);
+    return blob;
+}
+
+std::string repeated (const std::string& unit, int times)
+{
+    std::string s;
+    s.reserve (unit.size() * (size_t) times);
+    for (int i = 0; i < times; ++i)
+        s += unit;
+    return s;
+}
+
+const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> ";
+const std::string kMarker = "<PARAM id=\"body_tune\" value=\"321\"/>";
+
+// Start tags the parser nests where a quick look sees none: a comment or an
+// instruction between the name and the '>' (the parser skips both there), or
+// a quote that opens no value (the parser stops at it, the rest of the tags
+// then nest). 100 000 levels overflow an 8 MB stack in the parser.
+TEST (State, NestingHiddenInsideStartTagsIsRefused)
+{
+    constexpr int levels = 100000;
+    struct Case
+    {
+        const char* what;
+        std::string inside;
+    };
+    const Case cases[] = {
+        { "comment in a start tag", repeated ("<a <!--/>-->>", levels) + repeated ("</a>", levels) },
+        { "instruction in a start tag", repeated ("<a <?x/>?>>", levels) + repeated ("</a>", levels) },
+        { "stray quote in a start tag", "<a '>" + repeated ("<b>", levels) + "'/>" },
+    };
+    for (const auto& c : cases)
+    {
+        KestrivaneAudioProcessor p;
+        setParam (p, "body_tune", 250.0f);
+        restore (p, blobFromText (kDeclaration + "<Parameters>" + kMarker + c.inside + "</Parameters>"));
+        EXPECT_FLOAT_EQ (p.getParameterState().getRawParameterValue ("body_tune")->load(), 250.0f) << c.what;
+    }
+}
+
+// The framework's parser never returns from an instruction followed by text
+// inside an element: it steps back to the instruction to read the text, and
+// stops there again.
+TEST (State, AnInstructionBeforeTextIsRefused)
+{
+    KestrivaneAudioProcessor p;
+    setParam (p, "body_tune", 250.0f);
+    {
+        kvtest::HangGuard guard ("restoring an instruction followed by text", 10.0);
+        restore (p, blobFromText (kDeclaration + "<Parameters>" + kMarker + "<?p?>a</Parameters>"));
+    }
+    EXPECT_FLOAT_EQ (p.getParameterState().getRawParameterValue ("body_tune")->load(), 250.0f);
+}
+
+// The framework gives a parameter the value of the first child carrying its
+// id, whatever the child's tag. A restore keeps only what a save writes: the
+// parameters' id and value, our two preset properties and the sample's own
+// attributes; everything else is gone from the live tree and the next save.
+TEST (State, OnlyOurOwnContentIsRestored)
+{
+    const std::string text = kDeclaration + "<Parameters junk=\"x\" lkPresetFactory=\"7\">"
+                             + "<X id=\"flux\" value=\"nan\"/><PARAM id=\"flux\" value=\"40\"/>"
+                             + "<PARAM id=\"drive\" value=\"nan\" extra=\"y\"/><PARAM id=\"no_such\" value=\"1\"/>"
+                             + "<Other><PARAM id=\"pitch\" value=\"3\"/></Other>" + kMarker + "</Parameters>";
+    KestrivaneAudioProcessor p;
+    restore (p, blobFromText (text));
+
+    auto& state = p.getParameterState();
+    EXPECT_FLOAT_EQ (state.getRawParameterValue ("body_tune")->load(), 321.0f);
+    for (const char* id : { "flux", "drive" })
+    {
+        auto* param = state.getParameter (id);
+        EXPECT_TRUE (std::isfinite (param->getValue())) << id;
+    }
+    EXPECT_FLOAT_EQ (state.getRawParameterValue ("flux")->load(), 40.0f);
+    EXPECT_FLOAT_EQ (state.getParameter ("drive")->getValue(), state.getParameter ("drive")->getDefaultValue());
+
+    const auto saved = stateXml (saveState (p));
+    ASSERT_NE (saved, nullptr);
+    const auto text2 = saved->toString();
+    for (const char* foreign : { "nan", "junk", "extra", "no_such", "<X", "<Other" })
+        EXPECT_FALSE (text2.contains (foreign)) << foreign;
+    EXPECT_EQ ((int) saved->getIntAttribute ("lkPresetFactory"), 7);
+    EXPECT_EQ (saved->getNumChildElements(), 66);
+}
+
+// Whatever a restore or a preset brought in, the state a save writes is one
+// a restore accepts: with every text we keep at its longest (quotes, which
+// the writer escapes to six bytes each) and a full three-second embedded
+// sample, beside content that is not ours, up to what a restore reads.
+TEST (State, TheLargestStateWeWriteReloads)
+{
+    const std::string longText (kv::kMaxStatePathChars, '"');
+    std::string escaped;
+    for (int i = 0; i < kv::kMaxStatePathChars; ++i)
+        escaped += "&quot;";
+
+    juce::MemoryBlock audio (144000 * 4);
+    auto* floats = static_cast<float*> (audio.getData());
+    for (int i = 0; i < 144000; ++i)
+        floats[i] = 0.5f * std::sin (0.05f * (float) i);
+    const auto embedded = juce::Base64::toBase64 (audio.getData(), audio.getSize()).toStdString();
+
+    const auto withPadding = [&] (size_t padding) {
+        return kDeclaration + "<Parameters padding=\"" + std::string (padding, 'p') + "\" lkPresetFile=\"/"
+               + escaped + "\">" + kMarker + "<SAMPLE name=\"" + escaped + "\" path=\"/" + escaped
+               + "\" numSamples=\"144000\" embedded=\"" + embedded + "\"/></Parameters>";
+    };
+    // Padded to a few bytes under what a restore reads.
+    const auto text = withPadding ((size_t) kv::kMaxStateTextBytes - withPadding (0).size() - 16);
+
+    KestrivaneAudioProcessor p;
+    restore (p, blobFromText (text));
+    ASSERT_FLOAT_EQ (p.getParameterState().getRawParameterValue ("body_tune")->load(), 321.0f);
+    ASSERT_EQ (p.getSampleSlot().numSamples, 144000);
+
+    const auto saved = saveState (p);
+    EXPECT_LE (saved.getSize(), (size_t) kv::kMaxStateTextBytes + 9);
+
+    KestrivaneAudioProcessor q;
+    restore (q, saved);
+    EXPECT_FLOAT_EQ (q.getParameterState().getRawParameterValue ("body_tune")->load(), 321.0f);
+    EXPECT_EQ (q.getSampleSlot().numSamples, 144000);
+    EXPECT_EQ (q.getSampleSlot().name.length(), longText.size());
 }
 
 TEST (State, DefaultInstanceSavesParametersOnly)
