@@ -102,12 +102,31 @@ void KvPresetSource::rescanIfNeeded()
         return order != 0 ? order < 0 : a.getFullPathName().compare (b.getFullPathName()) < 0;
     });
 
+    // Each file is read once for as long as its size and modification time
+    // stay the same: the list is rebuilt whenever the preset menu opens.
+    std::map<juce::String, ScannedFile> scanned;
     for (const auto& file : files)
     {
-        juce::ValueTree tree;
-        if (kv::readPresetFile (file, state.state.getType(), tree))
-            userFiles.add (file.getFullPathName());
+        const auto path = file.getFullPathName();
+        const ScannedFile seen { file.getSize(), file.getLastModificationTime().toMilliseconds(), false };
+        auto& entry = scanned[path];
+        const auto cached = scannedFiles.find (path);
+        if (cached != scannedFiles.end() && cached->second.size == seen.size
+            && cached->second.modified == seen.modified)
+        {
+            entry = cached->second;
+        }
+        else
+        {
+            juce::ValueTree tree;
+            entry = seen;
+            entry.readable = kv::readPresetFile (file, state.state.getType(), tree);
+        }
+
+        if (entry.readable)
+            userFiles.add (path);
     }
+    scannedFiles.swap (scanned);
 }
 
 void KvPresetSource::forgetComparison()
@@ -432,12 +451,11 @@ bool KvPresetSource::importFromFile (const juce::File& file)
     if (!kv::readPresetFile (file, state.state.getType(), loaded))
         return false;
 
-    // Anyone holding the plug-in can seal a file: its values are held to what
-    // each parameter can take before the host sees them.
-    kv::cleanParameterValues (loaded, state);
-    state.replaceState (loaded);
+    // Anyone holding the plug-in can seal a file: only the parameters' values
+    // are taken from it, held to what each parameter can take, before the
+    // host sees them. A preset carries no sample and never names itself.
+    state.replaceState (kv::ownParameterTree (loaded, state, false));
     setCurrentFile (file.getFullPathName());
-    removeSampleElements (state.state, state.undoManager);
     forgetComparison();
     return true;
 }

@@ -65,6 +65,15 @@ private:
     juce::StringArray userFiles; // full paths, in display order
     bool needsRescan = true;
 
+    // What the last rescan found in each file of the folder, by full path.
+    struct ScannedFile
+    {
+        juce::int64 size = 0;
+        juce::int64 modified = 0; // milliseconds since 1970
+        bool readable = false;
+    };
+    std::map<juce::String, ScannedFile> scannedFiles;
+
     // The user preset last compared by isCurrentModified, so the file is read
     // again only when it or its modification time changes.
     juce::String comparedPath;

@@ -37,11 +37,16 @@ static_assert (crypto_aead_xchacha20poly1305_ietf_KEYBYTES == std::tuple_size<Pr
 // gzip: level 9 and zlib's 15-bit (32 KiB) window with the gzip wrapper.
 constexpr int kGzipLevel = 9;
 
-// Far above any preset this code writes (a few kilobytes): a larger file is
-// refused before it is read, so a stray path cannot make us load gigabytes.
-// The same bound holds for the inflated text, so a small file of zeros that
-// inflates to gigabytes is refused once it passes it.
-constexpr juce::int64 kMaxPresetFileSize = 16 * 1024 * 1024;
+// A preset holds the parameter tree only: 66 PARAM elements of about 50
+// bytes of text each, 4 KB inflated and about 1 KB sealed. These bounds leave
+// a margin of sixty and more over that, for parameters to come, and keep the
+// cost of a file of any content to about a millisecond, so a folder lists in
+// a fraction of a second. A larger file is refused before it is read, more
+// inflated text once it passes the bound (before more is inflated), and text
+// of more elements before it is parsed.
+constexpr juce::int64 kMaxPresetFileSize = 256 * 1024;
+constexpr std::size_t kMaxPresetTextBytes = 256 * 1024;
+constexpr int kMaxPresetXmlNodes = 4096;
 
 // Each quarter of the key is the XOR of two 8-byte runs of the table, at
 // these offsets.
@@ -88,7 +93,7 @@ Bytes gzipText (const juce::String& text)
 
 // Inflates a gzip stream (no other wrapper is accepted) into `text`, up to
 // its first zero byte. The stream must end where gzip says it ends, with its
-// checksum and length intact, and inflate to at most kMaxPresetFileSize
+// checksum and length intact, and inflate to at most kMaxPresetTextBytes
 // bytes: anything else is a damaged file. (The framework's stream returns
 // whatever a stream cut short inflates to, and inflates without limit.)
 bool gunzipText (const Bytes& payload, Bytes& text)
@@ -101,7 +106,7 @@ bool gunzipText (const Bytes& payload, Bytes& text)
         return false;
 
     constexpr std::size_t step = 64 * 1024;
-    constexpr auto limit = (std::size_t) kMaxPresetFileSize;
+    constexpr auto limit = kMaxPresetTextBytes;
     Bytes inflated;
     zs.next_in = const_cast<Bytef*> (payload.data());
     zs.avail_in = (uInt) payload.size();
@@ -252,8 +257,10 @@ bool readPresetFile (const juce::File& file, const juce::Identifier& expectedTyp
 
         // The framework's strings and XML parser trust their UTF-8 and
         // recurse per element: text that is not valid UTF-8, declares a
-        // DOCTYPE or nests deeper than ours ever do was not written by us.
-        const auto xml = parseBoundedXml (reinterpret_cast<const char*> (text.data()), (int) text.size());
+        // DOCTYPE, nests deeper or holds far more elements than ours ever do
+        // was not written by us.
+        const auto xml =
+            parseBoundedXml (reinterpret_cast<const char*> (text.data()), (int) text.size(), kMaxPresetXmlNodes);
         if (xml == nullptr)
             return false;
 

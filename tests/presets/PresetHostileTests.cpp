@@ -7,9 +7,12 @@
 #include "core/Parameters.h"
 #include "core/PluginProcessor.h"
 #include "presets/KvPresetSource.h"
+#include "support/AudioFixtures.h"
 #include "support/HostileFixtures.h"
 
+#include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 namespace
@@ -64,6 +67,12 @@ protected:
     }
 
     float bodyTune() { return state.getRawParameterValue ("body_tune")->load(); }
+
+    void setParam (const char* id, float value)
+    {
+        auto* param = state.getParameter (id);
+        param->setValueNotifyingHost (param->convertTo0to1 (value));
+    }
 
     juce::File inFolder (const char* name, const Bytes& bytes)
     {
@@ -121,21 +130,137 @@ TEST_F (HostilePresets, DamagedFilesAreRefusedEverywhere)
 }
 
 // Presets never carry a sample; an import drops SAMPLE elements. A million
-// of them (9 MB inflated, a few kilobytes sealed) go in one pass, not one
-// pass each (minutes).
+// of them (9 MB inflated, a few kilobytes sealed) are far more than a preset
+// holds and are refused at once, not handled one pass each (minutes); as
+// many as a preset may hold go in and are dropped.
 TEST_F (HostilePresets, AMillionSampleElementsImportInOnePass)
 {
-    std::string inside;
-    for (int i = 0; i < 1000000; ++i)
-        inside += "<SAMPLE/>";
     const auto file = home.path().getChildFile ("wide.kestrivane");
-    ASSERT_TRUE (kvtest::writeBytes (file, kvtest::sealedText (document (inside))));
+    for (const int count : { 1000000, 2000 })
     {
-        kvtest::HangGuard guard ("importing a million SAMPLE elements", 40.0);
-        ASSERT_TRUE (source.importFromFile (file));
+        std::string inside;
+        for (int i = 0; i < count; ++i)
+            inside += "<SAMPLE/>";
+        ASSERT_TRUE (kvtest::writeBytes (file, kvtest::sealedText (document (inside))));
+        setParam ("body_tune", 250.0f);
+        {
+            kvtest::HangGuard guard ("importing SAMPLE elements", 40.0);
+            EXPECT_EQ (source.importFromFile (file), count == 2000) << count;
+        }
+        EXPECT_FLOAT_EQ (bodyTune(), count == 2000 ? 321.0f : 250.0f) << count;
+        EXPECT_FALSE (state.state.getChildWithName ("SAMPLE").isValid()) << count;
     }
+}
+
+std::string repeated (const std::string& unit, int times)
+{
+    std::string s;
+    s.reserve (unit.size() * (size_t) times);
+    for (int i = 0; i < times; ++i)
+        s += unit;
+    return s;
+}
+
+double secondsToRun (const std::function<void()>& fn)
+{
+    const auto start = std::chrono::steady_clock::now();
+    fn();
+    return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+}
+
+// Nesting the parser sees and a quick look does not (a comment or an
+// instruction inside a start tag, a stray quote): a few kilobytes sealed,
+// 100 000 levels deep, listed every time the library opens. And an
+// instruction followed by text, on which the parser never returns.
+TEST_F (HostilePresets, NestingHiddenInsideStartTagsIsRefused)
+{
+    constexpr int levels = 100000;
+    const std::string insides[] = {
+        repeated ("<a <!--/>-->>", levels) + repeated ("</a>", levels),
+        repeated ("<a <?x/>?>>", levels) + repeated ("</a>", levels),
+        "<a '>" + repeated ("<b>", levels) + "'/>",
+    };
+    int n = 0;
+    inFolder ("endless.kestrivane", kvtest::sealedText (document ("<?p?>a")));
+    for (const auto& inside : insides)
+        inFolder (("deep" + std::to_string (n++) + ".kestrivane").c_str(), kvtest::sealedText (document (inside)));
+
+    kvtest::HangGuard guard ("listing and importing hostile XML", 20.0);
+    EXPECT_EQ (source.getNumPresets(), source.getNumFactoryPresets());
+    for (const auto& file : home.presetFolder().findChildFiles (juce::File::findFiles, false))
+        EXPECT_FALSE (source.importFromFile (file)) << file.getFileName();
+    EXPECT_NE (bodyTune(), 321.0f);
+}
+
+// An import keeps what a preset of ours holds, the parameters' ids and
+// values: the framework would otherwise give a parameter the value of any
+// element carrying its id, and the rest would travel on into the project.
+TEST_F (HostilePresets, AnImportKeepsOnlyParameterValues)
+{
+    const auto file = inFolder ("foreign.kestrivane",
+                                kvtest::sealedText (preamble() + "<Parameters junk=\"x\" lkPresetFactory=\"3\">"
+                                                    + "<X id=\"flux\" value=\"nan\"/><PARAM id=\"flux\" value=\"40\"/>"
+                                                    + "<Other/><PARAM id=\"body_tune\" value=\"321\" extra=\"y\"/>"
+                                                    + "</Parameters>"));
+    ASSERT_TRUE (source.importFromFile (file));
     EXPECT_FLOAT_EQ (bodyTune(), 321.0f);
-    EXPECT_FALSE (state.state.getChildWithName ("SAMPLE").isValid());
+    EXPECT_FLOAT_EQ (state.getRawParameterValue ("flux")->load(), 40.0f);
+    EXPECT_TRUE (std::isfinite (state.getParameter ("flux")->getValue()));
+    EXPECT_EQ (source.getCurrentIndex(), source.getNumFactoryPresets()); // the file, not factory 3
+
+    const auto live = state.copyState().toXmlString();
+    for (const char* foreign : { "nan", "junk", "extra", "<X", "<Other" })
+        EXPECT_FALSE (live.contains (foreign)) << foreign;
+}
+
+// One 16.7 MB attribute compresses to a 17 KB file. Imported beside a full
+// three-second sample, whatever the import does, the project the host then
+// saves must restore the same sound and sample.
+TEST_F (HostilePresets, AProjectSavedAfterAnyImportReloads)
+{
+    const auto file = inFolder ("padded.kestrivane",
+                                kvtest::sealedText (preamble() + "<Parameters pad=\"" + std::string (16700000, 'p')
+                                                    + "\"><PARAM id=\"body_tune\" value=\"321\"/></Parameters>"));
+    source.importFromFile (file);
+
+    const auto wav = home.path().getChildFile ("three-seconds.wav");
+    ASSERT_TRUE (kvtest::writeAudio (wav, 48000.0, 1, 3 * 48000, kvtest::whiteNoise (7)));
+    ASSERT_TRUE (processor.loadSampleFile (wav).ok);
+    ASSERT_TRUE (state.getParameter ("sample_embed")->getValue() > 0.5f);
+
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    KestrivaneAudioProcessor reopened;
+    reopened.setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_FLOAT_EQ (reopened.getParameterState().getRawParameterValue ("body_tune")->load(), bodyTune());
+    EXPECT_EQ (reopened.getSampleSlot().numSamples, processor.getSampleSlot().numSamples);
+}
+
+// A folder of files made to be slow: presets that inflate to a million
+// empty elements from a few kilobytes, and sparse 16 MB files behind a valid
+// header. Listing it takes no longer than a folder of real presets would.
+TEST_F (HostilePresets, SlowFilesDoNotSlowTheListing)
+{
+    const auto wide = kvtest::sealedText (document (repeated ("<a/>", 1000000)));
+    for (int i = 0; i < 4; ++i)
+        inFolder (("wide" + std::to_string (i) + ".kestrivane").c_str(), wide);
+
+    Bytes header = kvtest::sealedText (document());
+    header.resize (kv::kPresetHeaderSize);
+    for (int i = 0; i < 100; ++i)
+    {
+        const auto sparse = inFolder (("sparse" + std::to_string (i) + ".kestrivane").c_str(), header);
+        std::filesystem::resize_file (sparse.getFullPathName().toStdString(), 16u << 20);
+    }
+    inFolder ("good.kestrivane", kvtest::sealedText (document()));
+
+    int listed = 0;
+    const double seconds = secondsToRun ([&] {
+        kvtest::HangGuard guard ("listing a folder of slow files", 60.0);
+        listed = source.getNumPresets();
+    });
+    EXPECT_EQ (listed, source.getNumFactoryPresets() + 1);
+    EXPECT_LT (seconds, 0.5);
 }
 
 #if !JUCE_WINDOWS
