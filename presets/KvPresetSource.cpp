@@ -15,7 +15,6 @@ namespace
 {
 const juce::String kExtension { ".kestrivane" };
 const juce::Identifier kSampleElement { "SAMPLE" };
-const juce::Identifier kParamElement { "PARAM" };
 const juce::Identifier kIdAttribute { "id" };
 const juce::Identifier kValueAttribute { "value" };
 
@@ -347,9 +346,8 @@ bool KvPresetSource::isCurrentModified()
         juce::ValueTree preset;
         if (file != juce::File() && kv::readPresetFile (file, state.state.getType(), preset))
         {
-            kv::cleanParameterValues (preset, state);
-            for (const auto& child : preset)
-                if (child.hasType (kParamElement))
+            for (const auto& child : kv::ownParameterTree (preset, state, false))
+                if (child.hasProperty (kValueAttribute))
                     comparedValues[child.getProperty (kIdAttribute).toString()] =
                         (float) child.getProperty (kValueAttribute);
         }
