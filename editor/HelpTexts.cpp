@@ -246,6 +246,9 @@ constexpr HelpText helpTexts[] = {
     { "key_track",
       "KEY TRACK — Shifts pitch according to MIDI note numbers.",
       "KEY TRACK — MIDIノート番号に応じてピッチを変化させる" },
+    { "window_scale",
+      "WINDOW SIZE — Size of this window, 75 to 200 %. Kept for every project and every instance.",
+      "WINDOW SIZE — このウィンドウの大きさ（75〜200 %）。すべてのプロジェクトとインスタンスで共通" },
 };
 // clang-format on
 

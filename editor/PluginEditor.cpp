@@ -265,11 +265,157 @@ KestrivaneAudioProcessorEditor::KestrivaneAudioProcessorEditor (KestrivaneAudioP
     addChildrenInPaintingOrder();
     configureControls();
     bindControls();
+
+    scalePercent = WindowScale::loadPercent();
+    scaleBox.setSelectedId (scalePercent, juce::dontSendNotification);
+    applyScale();
+
+    setUpKeyboardFocus();
+}
+
+std::vector<juce::Component*> KestrivaneAudioProcessorEditor::keyboardOrder()
+{
+    std::vector<juce::Component*> order { &scaleBox, &presetBar };
+    const auto addKnobsOf = [&] (Section section) {
+        for (int i = 0; i < kNumKnobs; ++i)
+            if (knobTable[i].section == section)
+                order.push_back (&knobs[(size_t) i]);
+    };
+
+    for (auto* c : std::initializer_list<juce::Component*> { &reverseButton, &autoTuneButton, &embedButton, &playButton,
+                                                              &clearButton, &soloButtons[0] })
+        order.push_back (c);
+    addKnobsOf (sampleSection);
+    order.push_back (&soloButtons[1]);
+    addKnobsOf (bodySection);
+    order.push_back (&soloButtons[2]);
+    addKnobsOf (wiresSection);
+    order.push_back (&soloButtons[3]);
+    addKnobsOf (stickSection);
+    addKnobsOf (outputSection);
+    order.push_back (&keyTrackButton);
+    addKnobsOf (buzzSection);
+    addKnobsOf (fluxSection);
+    for (auto* c : std::initializer_list<juce::Component*> { &axesButton, &repeatModeBox, &timingModeBox, &rndButton })
+        order.push_back (c);
+    addKnobsOf (wearSection);
+    order.push_back (&resetOnStopButton);
+    return order;
+}
+
+void KestrivaneAudioProcessorEditor::setUpKeyboardFocus()
+{
+    // Tab stays inside the window, in the order above; the preset bar's own
+    // controls follow it from left to right.
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
+    int position = 0;
+    for (auto* c : keyboardOrder())
+        c->setExplicitFocusOrder (++position);
+
+    for (auto& knob : knobs)
+    {
+        knob.setWantsKeyboardFocus (true);
+        // A click on a knob leaves the focus where it was, so a host's key
+        // shortcuts (the space bar) keep working after a turn of a knob.
+        knob.setMouseClickGrabsKeyboardFocus (false);
+    }
+
+    // An opened window keeps the focus itself (no control is picked for the
+    // user, and the strip stays empty); the first Tab enters the controls.
+    setWantsKeyboardFocus (true);
+
+    juce::Desktop::getInstance().addFocusChangeListener (this);
+}
+
+bool KestrivaneAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
+{
+    if (key.getKeyCode() != juce::KeyPress::tabKey || !hasKeyboardFocus (false))
+        return false;
+
+    const auto order = keyboardOrder();
+    (key.getModifiers().isShiftDown() ? order.back() : order.front())->grabKeyboardFocus();
+    return true;
+}
+
+juce::Rectangle<int> KestrivaneAudioProcessorEditor::focusRingArea (juce::Component& c)
+{
+    return getLocalArea (&c, c.getLocalBounds()).expanded (3);
+}
+
+void KestrivaneAudioProcessorEditor::globalFocusChanged (juce::Component* focused)
+{
+    const bool ours = focused != nullptr && (focused == this || isParentOf (focused));
+
+    // The strip explains the focused control as it explains a hovered one.
+    juce::String key;
+    if (ours)
+        for (const auto& target : hoverTargets)
+            if (target.component == focused || target.component->isParentOf (focused))
+            {
+                key = target.key;
+                break;
+            }
+    infoBar.setFocusKey (key);
+
+    // The ring marks focus that came from the keyboard; a click shows where
+    // it went by itself.
+    auto* ringTarget = ours && focused != this && !juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown()
+                           ? focused
+                           : nullptr;
+    if (ringTarget == focusRingTarget.getComponent())
+        return;
+
+    if (auto* previous = focusRingTarget.getComponent())
+        repaint (focusRingArea (*previous));
+    focusRingTarget = ringTarget;
+    if (ringTarget != nullptr)
+        repaint (focusRingArea (*ringTarget));
+}
+
+void KestrivaneAudioProcessorEditor::setScaleFactor (float newHostScale)
+{
+    hostScale = newHostScale > 0.0f ? newHostScale : 1.0f;
+    applyScale();
+}
+
+void KestrivaneAudioProcessorEditor::setWindowScalePercent (int percent)
+{
+    if (!WindowScale::isChoice (percent))
+        return;
+
+    scaleBox.setSelectedId (percent, juce::dontSendNotification);
+    if (percent == scalePercent)
+        return;
+
+    scalePercent = percent;
+    WindowScale::savePercent (percent);
+    applyScale();
+}
+
+void KestrivaneAudioProcessorEditor::applyScale()
+{
+    const auto scale = hostScale * (float) scalePercent / 100.0f;
+
+    // The size limits are read in two ways: for the canvas itself (always
+    // 1200 x 750) and, by the Standalone app's window, for the scaled
+    // outline. Both must pass, at the canvas's aspect ratio; the window stays
+    // fixed for hosts (not resizable) all the same.
+    const auto smaller = juce::jmin (1.0f, scale), larger = juce::jmax (1.0f, scale);
+    setResizeLimits (juce::roundToInt ((float) kWidth * smaller), juce::roundToInt ((float) kHeight * smaller),
+                     juce::roundToInt ((float) kWidth * larger), juce::roundToInt ((float) kHeight * larger));
+    setResizable (false, false);
+    if (auto* limits = getConstrainer())
+        limits->setFixedAspectRatio ((double) kWidth / (double) kHeight);
+
+    // The framework's editor scaling: a transform on the whole window, which
+    // the plug-in wrappers measure to size the host's window.
+    AudioProcessorEditor::setScaleFactor (scale);
 }
 
 KestrivaneAudioProcessorEditor::~KestrivaneAudioProcessorEditor()
 {
     stopTimer();
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
 
     for (auto* child : getChildren())
         child->removeMouseListener (&hoverListener);
@@ -289,6 +435,7 @@ void KestrivaneAudioProcessorEditor::addChildrenInPaintingOrder()
     add (logo);
     add (presetBar);
     add (infoBar);
+    add (scaleBox); // over the preset bar's empty left end
 
     add (panels[sampleSection]);
     add (waveDisplay);
@@ -375,6 +522,9 @@ void KestrivaneAudioProcessorEditor::configureControls()
     repeatModeBox.addItem ("FREE", 3);
     timingModeBox.addItem ("STUDIO", 1);
     timingModeBox.addItem ("LIVE", 2);
+    for (const auto percent : WindowScale::kChoices)
+        scaleBox.addItem (juce::String (percent) + " %", percent); // the ID is the percentage
+    scaleBox.onChange = [this] { setWindowScalePercent (scaleBox.getSelectedId()); };
     for (auto* box : { &repeatModeBox, &timingModeBox })
     {
         box->setColour (juce::ComboBox::arrowColourId, juce::Colour (orange));
@@ -398,6 +548,7 @@ void KestrivaneAudioProcessorEditor::configureControls()
     keyTrackButton.setComponentID ("key_track");
     repeatModeBox.setComponentID ("repeat_mode");
     timingModeBox.setComponentID ("timing_mode");
+    scaleBox.setComponentID ("window_scale");
     axesButton.setComponentID ("axes_reset");
     playButton.setComponentID ("sample_audition");
     clearButton.setComponentID ("sample_clear");
@@ -473,6 +624,7 @@ void KestrivaneAudioProcessorEditor::bindControls()
     axesButton.onClick = [this] { resetAxes(); };
 
     // The seed is shown by its label and drawn by RND: both explain it.
+    registerHover (scaleBox, "window_scale");
     registerHover (seedLabel, "global_seed");
     registerHover (rndButton, "global_seed");
 
@@ -602,6 +754,7 @@ void KestrivaneAudioProcessorEditor::resized()
     logo.setBounds (12, 0, 236, 44);
     presetBar.setBounds (256, 0, 932, 44);
     infoBar.setBounds (0, 44, 1200, 36);
+    scaleBox.setBounds (264, 9, 84, 26); // on the preset row, left of the bar's own controls
 
     for (int i = 0; i < kNumKnobs; ++i)
         knobs[(size_t) i].setBounds (knobBounds (knobTable[i]));
@@ -658,6 +811,28 @@ void KestrivaneAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
         const auto labelArea = axisLabelArea (axis);
         if (labelArea.intersects (clip))
             g.drawText (axisLabels[axis], labelArea, juce::Justification::centred, false);
+    }
+
+    // The keyboard's focus: a ring in the accent blue around the control
+    // (a circle around a knob's dial, clear of its caption).
+    if (auto* focused = focusRingTarget.getComponent(); focused != nullptr && focused->isShowing())
+    {
+        g.setColour (juce::Colour (LarkspireTheme::Palette::accentBlue));
+        const auto area = getLocalArea (focused, focused->getLocalBounds()).toFloat();
+        if (dynamic_cast<LarkspireKnob*> (focused) != nullptr)
+        {
+            // The dial's track has radius min(w, h) / 2 - 8 and is 6 wide.
+            const auto radius = juce::jmin (area.getWidth(), area.getHeight()) * 0.5f - 3.5f;
+            juce::Path ring;
+            const auto start = juce::MathConstants<float>::pi * 1.25f;
+            const auto end = juce::MathConstants<float>::pi * 2.75f;
+            ring.addCentredArc (area.getCentreX(), area.getCentreY(), radius, radius, 0.0f, start, end, true);
+            g.strokePath (ring, juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        }
+        else
+        {
+            g.drawRoundedRectangle (area.expanded (2.0f), 4.0f, 2.0f);
+        }
     }
 
     // Without a host transport the repeat modes that follow the song position

@@ -12,6 +12,7 @@
 #include "editor/KvFluxBar.h"
 #include "editor/KvPanel.h"
 #include "editor/KvWaveDisplay.h"
+#include "editor/WindowScale.h"
 #include "presets/KvPresetSource.h"
 #include "presets/PresetBar.h"
 #include "ui-kit/LarkspireKnob.h"
@@ -27,7 +28,8 @@ class KestrivaneAudioProcessor;
 // publishes. The processor never depends on this window.
 class KestrivaneAudioProcessorEditor : public juce::AudioProcessorEditor,
                                        public juce::FileDragAndDropTarget,
-                                       public juce::Timer
+                                       public juce::Timer,
+                                       private juce::FocusChangeListener
 {
 public:
     static constexpr int kWidth = 1200;
@@ -40,13 +42,33 @@ public:
 
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
+
+    // The host's scale (display density) times the user's window size: every
+    // coordinate inside stays on the 1200 x 750 canvas, and text and shapes
+    // are drawn at the final size, never scaled as a bitmap.
+    void setScaleFactor (float hostScale) override;
+
+    // The user's window size in percent (75 .. 200): applied at once, and
+    // remembered for every instance.
+    void setWindowScalePercent (int percent);
+    int getWindowScalePercent() const noexcept { return scalePercent; }
     void resized() override;
     void timerCallback() override;
+    bool keyPressed (const juce::KeyPress&) override;
 
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
 
     InfoBar& getInfoBar() noexcept { return infoBar; }
+
+    // The controls in the order Tab visits them: the window size, the preset
+    // bar, then section by section down the left column (SAMPLE, BODY,
+    // WIRES, STICK, OUTPUT) and the right (BUZZ, FLUX, WEAR).
+    std::vector<juce::Component*> keyboardOrder();
+
+    // The control whose focus ring is drawn (focus that came from the
+    // keyboard), or null.
+    juce::Component* getFocusRingTarget() const noexcept { return focusRingTarget.getComponent(); }
 
     // Whether a dropped file's name carries one of the extensions the sample
     // slot is offered (compared in lower case).
@@ -99,6 +121,10 @@ private:
     void attachComboBox (juce::ComboBox&, const juce::String& paramId);
     void registerHover (juce::Component&, const juce::String& key);
 
+    void applyScale();
+    void setUpKeyboardFocus();
+    void globalFocusChanged (juce::Component* focused) override;
+    juce::Rectangle<int> focusRingArea (juce::Component&);
     void soloChanged();
     void randomiseSeed();
     void resetAxes();
@@ -119,6 +145,8 @@ private:
     const std::atomic<float>* const seedValue;
     bool lastHostSync = false;
     int lastHitSequence = 0;
+    float hostScale = 1.0f;
+    int scalePercent = 100;
 
     EmbeddedTypefaces embeddedTypefaces;
     LarkspireLookAndFeel lookAndFeel;
@@ -136,12 +164,14 @@ private:
     std::array<juce::TextButton, 4> soloButtons; // sample, body, wires, stick
     juce::TextButton rndButton;
     juce::ComboBox repeatModeBox, timingModeBox;
+    juce::ComboBox scaleBox; // the window's size, in the header
     std::array<LarkspireHardwareKnob, kNumKnobs> knobs;
     std::vector<std::unique_ptr<SliderAttachment>> sliderAttachments;
     std::vector<std::unique_ptr<ButtonAttachment>> buttonAttachments;
     std::vector<std::unique_ptr<ComboBoxAttachment>> comboBoxAttachments;
     std::vector<HoverTarget> hoverTargets;
     HoverListener hoverListener { *this };
+    juce::Component::SafePointer<juce::Component> focusRingTarget;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KestrivaneAudioProcessorEditor)
 };

@@ -7,6 +7,7 @@
 
 #include "core/PluginProcessor.h"
 #include "editor/PluginEditor.h"
+#include "presets/PresetTestSupport.h"
 #include "support/MessagePump.h"
 
 namespace editor_test
@@ -14,6 +15,8 @@ namespace editor_test
 // A processor with its real editor, created the way a host creates it.
 struct EditorFixture : ::testing::Test
 {
+    // The window's size is the user's setting: each test starts from none.
+    kvtest::ScopedTempHome home;
     KestrivaneAudioProcessor processor;
     std::unique_ptr<juce::AudioProcessorEditor> window { processor.createEditorIfNeeded() };
     KestrivaneAudioProcessorEditor& editor = dynamic_cast<KestrivaneAudioProcessorEditor&> (*window);

@@ -97,6 +97,7 @@ const char* const expectedKeys[] = {
     "vel_to_tone",
     "vel_to_wires",
     "key_track",
+    "window_scale", // the window's size, in the header
 };
 
 const juce::String captionDash = utf8 (" — "); // U+2014 with a space each side

@@ -89,24 +89,27 @@ juce::Rectangle<int> drawnArea (const juce::Image& image)
                                       : area.getUnion (juce::Rectangle<int> (x, y, 1, 1));
     return area;
 }
-} // namespace
 
-TEST (StandaloneWindow, OpensAtTheEditorsSize)
+// Starts the app, waits until a window at least `minWidth` wide is drawn,
+// writes it as `shotName` next to the test and returns it.
+juce::Image captureApp (int minWidth, const juce::String& shotName)
 {
     const juce::File app (KV_STANDALONE_APP);
     const juce::File framebuffer = juce::File (KV_FRAMEBUFFER_DIR).getChildFile ("Xvfb_screen0");
-    if (!app.existsAsFile())
-        GTEST_SKIP() << "this build tree has no Standalone app: " << app.getFullPathName();
-    ASSERT_TRUE (framebuffer.existsAsFile()) << "run under xvfb-run with -fbdir " << KV_FRAMEBUFFER_DIR;
+    EXPECT_TRUE (framebuffer.existsAsFile()) << "run under xvfb-run with -fbdir " << KV_FRAMEBUFFER_DIR;
 
     juce::ChildProcess process;
-    ASSERT_TRUE (process.start (app.getFullPathName(), 0));
+    if (!process.start (app.getFullPathName(), 0))
+    {
+        ADD_FAILURE() << "the app did not start";
+        return {};
+    }
 
     // Wait until the window has been drawn (the framebuffer file is a live
     // mapping of the screen).
     juce::Rectangle<int> area;
     juce::Image screen;
-    for (int attempt = 0; attempt < 100 && area.getWidth() < 1200; ++attempt)
+    for (int attempt = 0; attempt < 100 && area.getWidth() < minWidth; ++attempt)
     {
         juce::Thread::sleep (100);
         screen = readXwd (framebuffer);
@@ -117,14 +120,51 @@ TEST (StandaloneWindow, OpensAtTheEditorsSize)
     area = drawnArea (screen);
 
     process.kill();
+    process.waitForProcessToFinish (2000);
+    juce::Thread::sleep (300); // the server takes the window down
 
-    ASSERT_TRUE (screen.isValid());
-    EXPECT_GE (area.getWidth(), 1200);
-    EXPECT_GE (area.getHeight(), 750);
+    if (!screen.isValid())
+        return {};
 
-    const auto shot = juce::File (KV_SHEET_DIR).getChildFile ("standalone-window.png");
+    const auto window = screen.getClippedImage (area);
+    const auto shot = juce::File (KV_SHEET_DIR).getChildFile (shotName);
     shot.deleteFile();
     juce::FileOutputStream out (shot);
-    ASSERT_TRUE (out.openedOk());
-    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (screen.getClippedImage (area), out));
+    EXPECT_TRUE (out.openedOk());
+    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (window, out));
+    return window;
+}
+} // namespace
+
+TEST (StandaloneWindow, OpensAtTheEditorsSize)
+{
+    if (!juce::File (KV_STANDALONE_APP).existsAsFile())
+        GTEST_SKIP() << "this build tree has no Standalone app: " << KV_STANDALONE_APP;
+
+    const auto window = captureApp (1200, "standalone-window.png");
+    ASSERT_TRUE (window.isValid());
+    EXPECT_GE (window.getWidth(), 1200);
+    EXPECT_GE (window.getHeight(), 750);
+}
+
+TEST (StandaloneWindow, OpensAtTheUsersWindowScale)
+{
+    if (!juce::File (KV_STANDALONE_APP).existsAsFile())
+        GTEST_SKIP() << "this build tree has no Standalone app: " << KV_STANDALONE_APP;
+
+    // The app reads the user's setting from its own HOME, a fresh folder here.
+    const auto home = juce::File::createTempFile ("kv-standalone-home");
+    ASSERT_TRUE (home.getChildFile (".config/Kestrivane").createDirectory());
+    ASSERT_TRUE (home.getChildFile (".config/Kestrivane/window.settings").replaceWithText ("scale=125\n"));
+    const auto previousHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+    ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+
+    const auto window = captureApp (1500, "standalone-window-125.png");
+
+    ::setenv ("HOME", previousHome.toRawUTF8(), 1);
+    home.deleteRecursively();
+
+    ASSERT_TRUE (window.isValid());
+    EXPECT_NEAR (window.getWidth(), 1500, 2);
+    EXPECT_GE (window.getHeight(), 937);
 }

@@ -296,6 +296,47 @@ TEST_F (HostedPlugin, EditorOpensAndClosesTwiceWhileRendering)
     instance->releaseResources();
     EXPECT_GT (blocks.load(), 100);
 }
+// The window's size is the user's setting (a file in the application-data
+// folder): the host's window must take the scaled size.
+TEST_F (HostedPlugin, EditorOpensAtTheUsersWindowScale)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs an X display (the test command runs it under Xvfb)";
+
+    const auto home = juce::File::createTempFile ("kv-scale-home");
+    ASSERT_TRUE (home.createDirectory());
+    const auto previousHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+    ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    const auto settings = home.getChildFile (".config/Kestrivane/window.settings");
+    ASSERT_TRUE (settings.getParentDirectory().createDirectory());
+
+    struct Case
+    {
+        const char* text;
+        int percent;
+    };
+    const Case cases[] = { { "scale=75", 75 },   { "scale=100", 100 }, { "scale=125", 125 },
+                           { "scale=150", 150 }, { "scale=200", 200 }, { "scale=7500", 100 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        ASSERT_TRUE (settings.replaceWithText (c.text));
+
+        std::unique_ptr<juce::AudioProcessorEditor> window (instance->createEditorIfNeeded());
+        ASSERT_NE (window, nullptr);
+        window->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        window->setVisible (true);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+
+        EXPECT_NEAR (window->getWidth(), 1200 * c.percent / 100.0, 1.0);
+        EXPECT_NEAR (window->getHeight(), 750 * c.percent / 100.0, 1.0);
+        window.reset();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    }
+
+    ::setenv ("HOME", previousHome.toRawUTF8(), 1);
+    home.deleteRecursively();
+}
 } // namespace
 
 int main (int argc, char** argv)
