@@ -36,6 +36,16 @@ void InfoBar::setHoverKey (const juce::String& key)
     repaint();
 }
 
+void InfoBar::setFocusKey (const juce::String& key)
+{
+    if (key == focusKey)
+        return;
+
+    focusKey = key;
+    refreshText();
+    repaint();
+}
+
 void InfoBar::setMessage (const juce::String& text)
 {
     if (text == message)
@@ -54,6 +64,8 @@ void InfoBar::refreshText()
         text = message;
     else if (hoverKey.isNotEmpty() && helpLookup != nullptr)
         text = helpLookup (hoverKey);
+    else if (focusKey.isNotEmpty() && helpLookup != nullptr)
+        text = helpLookup (focusKey);
 
     if (text == shownText)
         return;

@@ -6,7 +6,8 @@
 
 // The one-line strip under the preset bar that explains the control under the
 // mouse. It shows an explicit message when one is set (the sample display's
-// drop hint), else the help text of the hovered control's key, else nothing.
+// drop hint), else the help text of the hovered control's key, else that of
+// the control with the keyboard focus, else nothing.
 // It takes no mouse clicks, so it never hides a control's mouse events.
 class InfoBar : public juce::Component
 {
@@ -19,6 +20,11 @@ public:
     // every enter and exit, and only a change is worth a repaint.
     void setHoverKey (const juce::String& key);
     void setMessage (const juce::String& text);
+
+    // The key of the control that has the keyboard focus: explained while
+    // no control is hovered and no message is set.
+    void setFocusKey (const juce::String& key);
+    const juce::String& getFocusKey() const noexcept { return focusKey; }
 
     // Recomputes the shown text from the message and the hover key.
     void refreshText();
@@ -37,6 +43,7 @@ private:
 
     HelpLookup helpLookup;
     juce::String hoverKey;
+    juce::String focusKey;
     juce::String message;
     juce::String shownText;
     juce::Font font;

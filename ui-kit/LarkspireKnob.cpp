@@ -335,3 +335,48 @@ void drawHardwareKnob (juce::Graphics& g, LarkspireKnob& knob, juce::Rectangle<f
     g.drawText (knob.getValueText(), juce::Rectangle<float> (1.3f * capRadius, 1.3f * textHeight).withCentre (centre),
                 juce::Justification::centred, false);
 }
+
+//==============================================================================
+bool LarkspireKnob::keyPressed (const juce::KeyPress& key)
+{
+    const auto code = key.getKeyCode();
+    const auto range = getRange();
+    const auto interval = getInterval();
+    const auto onStep = [&] (double v) {
+        return interval > 0.0 ? range.getStart() + interval * std::round ((v - range.getStart()) / interval) : v;
+    };
+
+    if (code == juce::KeyPress::homeKey || code == juce::KeyPress::endKey)
+    {
+        setValue (code == juce::KeyPress::homeKey ? range.getStart() : range.getEnd(), juce::sendNotificationSync);
+        return true;
+    }
+
+    double direction = 0.0;
+    double step = key.getModifiers().isShiftDown() ? kFineKeyStep : kKeyStep;
+    if (code == juce::KeyPress::upKey || code == juce::KeyPress::rightKey)
+        direction = 1.0;
+    else if (code == juce::KeyPress::downKey || code == juce::KeyPress::leftKey)
+        direction = -1.0;
+    else if (code == juce::KeyPress::pageUpKey || code == juce::KeyPress::pageDownKey)
+    {
+        direction = code == juce::KeyPress::pageUpKey ? 1.0 : -1.0;
+        step = kPageKeyStep;
+    }
+
+    if (direction == 0.0 || key.getModifiers().isCommandDown() || key.getModifiers().isAltDown())
+        return false;
+
+    // Steps along the knob's travel, so a skewed range (times, frequencies)
+    // moves as evenly under the keys as under the mouse.
+    const auto before = getValue();
+    const auto proportion = juce::jlimit (0.0, 1.0, valueToProportionOfLength (before) + direction * step);
+    auto target = onStep (snapValue (proportionOfLengthToValue (proportion), notDragging));
+
+    // A stepped parameter (whole numbers, note values) always moves one step.
+    if (target == before && interval > 0.0)
+        target = onStep (before + direction * interval);
+
+    setValue (juce::jlimit (range.getStart(), range.getEnd(), target), juce::sendNotificationSync);
+    return true;
+}

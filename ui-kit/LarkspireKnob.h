@@ -48,6 +48,16 @@ public:
     LarkspireKnob (int accentKind, int valueFormat);
     ~LarkspireKnob() override;
 
+    // Keyboard, once the knob has the focus (Tab; a click does not take it,
+    // so a host's shortcuts keep working): Up/Right and Down/Left move by a
+    // hundredth of the travel, a thousandth with Shift, Page Up/Down by a
+    // tenth; Home and End go to the ends. Every step moves at least one of
+    // the parameter's own steps.
+    bool keyPressed (const juce::KeyPress&) override;
+    static constexpr double kKeyStep = 0.01;
+    static constexpr double kFineKeyStep = 0.001;
+    static constexpr double kPageKeyStep = 0.1;
+
     // Replaces the accent kind's colour while its alpha is not 0.
     void setAccentColour (juce::Colour);
     juce::Colour getAccentColour() const;

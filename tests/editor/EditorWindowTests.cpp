@@ -150,3 +150,134 @@ TEST_F (EditorWindow, ScreenshotInTheProcessLanguage)
     ASSERT_FALSE (strip().isEmpty());
     writeScreenshot (useEnglishText() ? "editor-en.png" : "editor-ja.png");
 }
+
+namespace
+{
+// Every control Tab reaches, in the order it reaches them (CLEAR is skipped
+// while no sample is loaded: it is disabled).
+const char* const tabOrder[] = {
+    "window_scale", "previous", "display", "next", "save", "delete",
+    // SAMPLE
+    "sample_reverse", "sample_autotune", "sample_embed", "sample_audition", "solo_sample", "sample_start",
+    "sample_pitch", "sample_tone", "sample_attack", "sample_decay", "sample_level",
+    // BODY, WIRES, STICK
+    "solo_body", "body_tune", "body_detune", "body_shape", "body_pitch_env", "body_pitch_time", "body_attack",
+    "body_decay", "body_level", "solo_wires", "wires_tone", "wires_attack", "wires_decay", "wires_level", "solo_stick",
+    "stick_snap", "stick_decay", "stick_level",
+    // OUTPUT
+    "pitch", "drive", "trans_attack", "trans_sustain", "eq_tilt", "eq_presence_freq", "eq_presence_gain", "out_level",
+    "room_size", "room_predelay", "room_mix", "velocity_curve", "vel_to_tone", "vel_to_wires", "key_track",
+    // BUZZ, FLUX, WEAR
+    "buzz_amount", "buzz_sens", "buzz_tension", "buzz_decay", "flux", "axes_reset", "repeat_mode", "timing_mode",
+    "random_seed", "wear", "wear_span", "wear_reset_on_stop",
+};
+} // namespace
+
+TEST_F (EditorWindow, TabVisitsEveryControlInOrderAndShiftTabGoesBack)
+{
+    moveTo ({ 600.0f, 295.0f }); // the mouse on no control
+
+    const auto focusedId = [] {
+        auto* c = juce::Component::getCurrentlyFocusedComponent();
+        return c != nullptr ? c->getComponentID() : juce::String ("(none)");
+    };
+    const auto press = [this] (const juce::KeyPress& key) {
+        editor.getPeer()->handleKeyPress (key);
+        kvtest::pumpMessages (10);
+    };
+
+    // An opened window holds the focus itself: no control is chosen for the
+    // user, and the strip stays empty.
+    editor.grabKeyboardFocus();
+    kvtest::pumpMessages (30);
+    EXPECT_TRUE (editor.hasKeyboardFocus (false));
+    EXPECT_EQ (strip(), "");
+    press (juce::KeyPress (juce::KeyPress::tabKey));
+
+    std::vector<juce::String> forwards { focusedId() };
+    for (size_t i = 1; i < std::size (tabOrder); ++i)
+    {
+        press (juce::KeyPress (juce::KeyPress::tabKey));
+        forwards.push_back (focusedId());
+    }
+    EXPECT_EQ (forwards, std::vector<juce::String> (std::begin (tabOrder), std::end (tabOrder)));
+
+    // The strip explains the focused control, and a ring marks it.
+    EXPECT_EQ (strip(), helpTextFor ("wear_reset_on_stop"));
+    EXPECT_EQ (editor.getFocusRingTarget(), &child ("wear_reset_on_stop"));
+
+    for (size_t i = std::size (tabOrder) - 1; i > 0; --i)
+    {
+        press (juce::KeyPress (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0));
+        EXPECT_EQ (focusedId(), tabOrder[i - 1]);
+    }
+}
+
+TEST_F (EditorWindow, ArrowKeysMoveAFocusedKnob)
+{
+    moveTo ({ 600.0f, 295.0f });
+    auto& knob = child<juce::Slider> ("body_decay");
+    knob.grabKeyboardFocus();
+    kvtest::pumpMessages (30);
+    ASSERT_TRUE (knob.hasKeyboardFocus (false));
+    EXPECT_EQ (strip(), helpTextFor ("body_decay")) << "the strip explains the focused knob";
+
+    // The ring: the knob's area looks different with the keyboard's focus on it.
+    const auto ringArea = knob.getBounds().expanded (3);
+    const auto withRing = snapshot().getClippedImage (ringArea).createCopy();
+    ASSERT_EQ (editor.getFocusRingTarget(), &knob);
+
+    const auto press = [this] (int code, juce::ModifierKeys mods = {}) {
+        editor.getPeer()->handleKeyPress (juce::KeyPress (code, mods, 0));
+        kvtest::pumpMessages (10);
+    };
+    const auto proportion = [&] { return knob.valueToProportionOfLength (knob.getValue()); };
+
+    setPlain ("body_decay", param ("body_decay").convertFrom0to1 (0.5f));
+    struct Step
+    {
+        int key;
+        juce::ModifierKeys mods;
+        double change;
+    };
+    const Step steps[] = {
+        { juce::KeyPress::upKey, {}, 0.01 },        { juce::KeyPress::rightKey, {}, 0.01 },
+        { juce::KeyPress::downKey, {}, -0.01 },     { juce::KeyPress::leftKey, {}, -0.01 },
+        { juce::KeyPress::upKey, juce::ModifierKeys::shiftModifier, 0.001 },
+        { juce::KeyPress::downKey, juce::ModifierKeys::shiftModifier, -0.001 },
+        { juce::KeyPress::pageUpKey, {}, 0.1 },
+    };
+    for (const auto& s : steps)
+    {
+        const auto before = proportion();
+        press (s.key, s.mods);
+        EXPECT_NEAR (proportion() - before, s.change, 0.0005) << juce::KeyPress (s.key, s.mods, 0).getTextDescription();
+    }
+    EXPECT_NEAR (param ("body_decay").getValue(), knob.valueToProportionOfLength (knob.getValue()), 0.001)
+        << "the parameter follows";
+
+    press (juce::KeyPress::homeKey);
+    EXPECT_EQ (knob.getValue(), knob.getMinimum());
+    press (juce::KeyPress::endKey);
+    EXPECT_EQ (knob.getValue(), knob.getMaximum());
+
+    // A stepped parameter moves one step even on the finest key.
+    auto& span = child<juce::Slider> ("wear_span");
+    span.grabKeyboardFocus();
+    kvtest::pumpMessages (30);
+    ASSERT_GT (span.getInterval(), 0.0);
+    const auto spanBefore = span.getValue();
+    press (juce::KeyPress::upKey, juce::ModifierKeys::shiftModifier);
+    EXPECT_DOUBLE_EQ (span.getValue(), spanBefore + span.getInterval());
+
+    // With the focus elsewhere the ring is gone from the first knob.
+    const auto withoutRing = snapshot().getClippedImage (ringArea).createCopy();
+    bool differs = false;
+    for (int y = 0; y < withRing.getHeight() && !differs; ++y)
+        for (int x = 0; x < withRing.getWidth() && !differs; ++x)
+        {
+            const auto a = withRing.getPixelAt (x, y), b = withoutRing.getPixelAt (x, y);
+            differs = std::abs ((int) a.getBlue() - (int) b.getBlue()) > 60 && a.getBlue() > b.getBlue();
+        }
+    EXPECT_TRUE (differs) << "a blue ring while focused";
+}
