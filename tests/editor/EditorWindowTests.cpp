@@ -50,13 +50,15 @@ protected:
 
     const juce::String& strip() { return editor.getInfoBar().getShownText(); }
 
-    void writeScreenshot (const juce::String& name)
+    // The window as drawn at a scale (1: the canvas's own pixels).
+    void writeScreenshot (const juce::String& name, float scale = 1.0f)
     {
         const auto file = juce::File (KV_SHEET_DIR).getChildFile (name);
         file.deleteFile();
         juce::FileOutputStream out (file);
         ASSERT_TRUE (out.openedOk());
-        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (snapshot(), out));
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (
+            editor.createComponentSnapshot (editor.getLocalBounds(), true, scale), out));
     }
 };
 } // namespace
@@ -148,7 +150,15 @@ TEST_F (EditorWindow, ScreenshotInTheProcessLanguage)
     // With a help text showing, so the strip's font can be judged too.
     hover ("buzz_sens");
     ASSERT_FALSE (strip().isEmpty());
-    writeScreenshot (useEnglishText() ? "editor-en.png" : "editor-ja.png");
+    const juce::String language = useEnglishText() ? "en" : "ja";
+    writeScreenshot ("editor-" + language + ".png");
+
+    // At 150 %, drawn at that size (text and shapes, not a scaled bitmap),
+    // with a flux bar's two lines of help.
+    editor.setWindowScalePercent (150);
+    kvtest::pumpMessages (50);
+    editor.getInfoBar().setHoverKey ("flux_decay flux_decay_manual"); // as hovering the DEC bar
+    writeScreenshot ("editor-" + language + "-150.png", 1.5f);
 }
 
 namespace
