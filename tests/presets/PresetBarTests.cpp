@@ -4,6 +4,7 @@
 
 #include "PresetBarTestSupport.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -194,9 +195,10 @@ TEST_F (PresetBarTest, MenuListsFactoryAndUserPresetsWithTicksAndFileItems)
 
     source.loadPreset (101);
     const auto again = menuItems (bar.buildMenu(), true);
-    for (const auto& item : again)
-        if (item.id >= 1 && item.id <= 1000)
-            EXPECT_FALSE (item.ticked) << item.text;
+    const auto tickedFactoryItems = std::count_if (again.begin(), again.end(), [] (const MenuItem& item) {
+        return item.id >= 1 && item.id <= 1000 && item.ticked;
+    });
+    EXPECT_EQ (tickedFactoryItems, 0);
     EXPECT_TRUE (menuItems (bar.buildMenu())[14].ticked) << "b kick is current";
 }
 
