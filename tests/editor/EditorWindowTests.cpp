@@ -236,6 +236,7 @@ TEST_F (EditorWindow, ArrowKeysMoveAFocusedKnob)
     const auto ringArea = knob.getBounds().expanded (3);
     const auto withRing = snapshot().getClippedImage (ringArea).createCopy();
     ASSERT_EQ (editor.getFocusRingTarget(), &knob);
+    writeScreenshot ("editor-focus.png");
 
     const auto press = [this] (int code, juce::ModifierKeys mods = {}) {
         editor.getPeer()->handleKeyPress (juce::KeyPress (code, mods, 0));
