@@ -140,7 +140,8 @@ void KvWaveDisplay::paint (juce::Graphics& g)
         // The name sits on a tag of the well's own colour: straight over a
         // loud waveform (light violet) it would read at little more than 1 : 1.
         const auto nameFont = LarkspireTheme::uiFont (12.0f);
-        const auto nameWidth = juce::jmin (nameFont.getStringWidthFloat (slot.name), (float) juce::jmax (0, width - 12));
+        const auto nameWidth =
+            juce::jmin (nameFont.getStringWidthFloat (slot.name), (float) juce::jmax (0, width - 12));
         if (slot.name.isNotEmpty() && height > 8)
         {
             g.setColour (juce::Colour (wellColour));

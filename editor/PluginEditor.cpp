@@ -240,8 +240,9 @@ KestrivaneAudioProcessorEditor::KestrivaneAudioProcessorEditor (KestrivaneAudioP
       panels (makeArray<KvPanel, kNumSections> (
           [] (int i) { return KvPanel (sectionTable[i].caption, juce::Colour (sectionTable[i].accent)); })),
       presetSource (p.getParameterState()), presetBar (&presetSource),
-      infoBar ([] (const juce::String& keys) { return helpTextForKeys (keys); }, juce::Font (11.5f)), waveDisplay (*this, p),
-      buzzMeter (p), fluxBars (makeArray<KvFluxBar, kv::kNumAxes> ([&p] (int axis) { return KvFluxBar (p, axis); })),
+      infoBar ([] (const juce::String& keys) { return helpTextForKeys (keys); }, juce::Font (11.5f)),
+      waveDisplay (*this, p), buzzMeter (p),
+      fluxBars (makeArray<KvFluxBar, kv::kNumAxes> ([&p] (int axis) { return KvFluxBar (p, axis); })),
       reverseButton ("REVERSE", "REVERSE", {}), autoTuneButton ("AUTO-TUNE", "AUTO-TUNE", {}),
       embedButton ("EMBED", "EMBED", {}), resetOnStopButton ("RESET ON STOP", "RESET ON STOP", {}),
       keyTrackButton ("KEY TRACK", "KEY TRACK", {}), axesButton (juce::String::fromUTF8 ("\xe2\x86\xba AXES")),
@@ -283,7 +284,7 @@ std::vector<juce::Component*> KestrivaneAudioProcessorEditor::keyboardOrder()
     };
 
     for (auto* c : std::initializer_list<juce::Component*> { &reverseButton, &autoTuneButton, &embedButton, &playButton,
-                                                              &clearButton, &soloButtons[0] })
+                                                             &clearButton, &soloButtons[0] })
         order.push_back (c);
     addKnobsOf (sampleSection);
     order.push_back (&soloButtons[1]);
@@ -359,9 +360,8 @@ void KestrivaneAudioProcessorEditor::globalFocusChanged (juce::Component* focuse
 
     // The ring marks focus that came from the keyboard; a click shows where
     // it went by itself.
-    auto* ringTarget = ours && focused != this && !juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown()
-                           ? focused
-                           : nullptr;
+    auto* ringTarget =
+        ours && focused != this && !juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown() ? focused : nullptr;
     if (ringTarget == focusRingTarget.getComponent())
         return;
 
@@ -827,7 +827,8 @@ void KestrivaneAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
             const auto start = juce::MathConstants<float>::pi * 1.25f;
             const auto end = juce::MathConstants<float>::pi * 2.75f;
             ring.addCentredArc (area.getCentreX(), area.getCentreY(), radius, radius, 0.0f, start, end, true);
-            g.strokePath (ring, juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+            g.strokePath (ring,
+                          juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
         }
         else
         {

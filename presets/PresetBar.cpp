@@ -49,7 +49,8 @@ const juce::String kNoPresetLabel { "---" };
 juce::String genreOf (const juce::String& presetName)
 {
     const juce::String separator (" / ");
-    return presetName.contains (separator) ? presetName.upToFirstOccurrenceOf (separator, false, false) : juce::String();
+    return presetName.contains (separator) ? presetName.upToFirstOccurrenceOf (separator, false, false)
+                                           : juce::String();
 }
 
 juce::String twoDigits (int number)

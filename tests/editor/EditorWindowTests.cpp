@@ -74,12 +74,9 @@ TEST_F (EditorWindow, HelpFollowsTheMouseFromControlToControl)
     // Keys that are not parameter ids, and controls that explain a
     // parameter they are not bound to.
     const std::pair<const char*, const char*> buttons[] = {
-        { "sample_clear", "sample_clear" },
-        { "solo_stick", "solo_stick" },
-        { "sample_audition", "sample_audition" },
-        { "flux_bar_timing", "flux_timing flux_timing_manual" },
-        { "random_seed", "global_seed" },
-        { "seed_label", "global_seed" },
+        { "sample_clear", "sample_clear" },       { "solo_stick", "solo_stick" },
+        { "sample_audition", "sample_audition" }, { "flux_bar_timing", "flux_timing flux_timing_manual" },
+        { "random_seed", "global_seed" },         { "seed_label", "global_seed" },
     };
     for (const auto& [id, key] : buttons)
     {
@@ -166,20 +163,72 @@ namespace
 // Every control Tab reaches, in the order it reaches them (CLEAR is skipped
 // while no sample is loaded: it is disabled).
 const char* const tabOrder[] = {
-    "window_scale", "previous", "display", "next", "save", "delete",
+    "window_scale",
+    "previous",
+    "display",
+    "next",
+    "save",
+    "delete",
     // SAMPLE
-    "sample_reverse", "sample_autotune", "sample_embed", "sample_audition", "solo_sample", "sample_start",
-    "sample_pitch", "sample_tone", "sample_attack", "sample_decay", "sample_level",
+    "sample_reverse",
+    "sample_autotune",
+    "sample_embed",
+    "sample_audition",
+    "solo_sample",
+    "sample_start",
+    "sample_pitch",
+    "sample_tone",
+    "sample_attack",
+    "sample_decay",
+    "sample_level",
     // BODY, WIRES, STICK
-    "solo_body", "body_tune", "body_detune", "body_shape", "body_pitch_env", "body_pitch_time", "body_attack",
-    "body_decay", "body_level", "solo_wires", "wires_tone", "wires_attack", "wires_decay", "wires_level", "solo_stick",
-    "stick_snap", "stick_decay", "stick_level",
+    "solo_body",
+    "body_tune",
+    "body_detune",
+    "body_shape",
+    "body_pitch_env",
+    "body_pitch_time",
+    "body_attack",
+    "body_decay",
+    "body_level",
+    "solo_wires",
+    "wires_tone",
+    "wires_attack",
+    "wires_decay",
+    "wires_level",
+    "solo_stick",
+    "stick_snap",
+    "stick_decay",
+    "stick_level",
     // OUTPUT
-    "pitch", "drive", "trans_attack", "trans_sustain", "eq_tilt", "eq_presence_freq", "eq_presence_gain", "out_level",
-    "room_size", "room_predelay", "room_mix", "velocity_curve", "vel_to_tone", "vel_to_wires", "key_track",
+    "pitch",
+    "drive",
+    "trans_attack",
+    "trans_sustain",
+    "eq_tilt",
+    "eq_presence_freq",
+    "eq_presence_gain",
+    "out_level",
+    "room_size",
+    "room_predelay",
+    "room_mix",
+    "velocity_curve",
+    "vel_to_tone",
+    "vel_to_wires",
+    "key_track",
     // BUZZ, FLUX, WEAR
-    "buzz_amount", "buzz_sens", "buzz_tension", "buzz_decay", "flux", "axes_reset", "repeat_mode", "timing_mode",
-    "random_seed", "wear", "wear_span", "wear_reset_on_stop",
+    "buzz_amount",
+    "buzz_sens",
+    "buzz_tension",
+    "buzz_decay",
+    "flux",
+    "axes_reset",
+    "repeat_mode",
+    "timing_mode",
+    "random_seed",
+    "wear",
+    "wear_span",
+    "wear_reset_on_stop",
 };
 } // namespace
 
@@ -252,8 +301,10 @@ TEST_F (EditorWindow, ArrowKeysMoveAFocusedKnob)
         double change;
     };
     const Step steps[] = {
-        { juce::KeyPress::upKey, {}, 0.01 },        { juce::KeyPress::rightKey, {}, 0.01 },
-        { juce::KeyPress::downKey, {}, -0.01 },     { juce::KeyPress::leftKey, {}, -0.01 },
+        { juce::KeyPress::upKey, {}, 0.01 },
+        { juce::KeyPress::rightKey, {}, 0.01 },
+        { juce::KeyPress::downKey, {}, -0.01 },
+        { juce::KeyPress::leftKey, {}, -0.01 },
         { juce::KeyPress::upKey, juce::ModifierKeys::shiftModifier, 0.001 },
         { juce::KeyPress::downKey, juce::ModifierKeys::shiftModifier, -0.001 },
         { juce::KeyPress::pageUpKey, {}, 0.1 },

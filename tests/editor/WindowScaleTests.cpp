@@ -23,10 +23,7 @@ struct Holder : juce::Component
 {
     int boundsChanges = 0;
     void childBoundsChanged (juce::Component*) override { ++boundsChanges; }
-    juce::Rectangle<int> sizeOf (juce::Component& editor)
-    {
-        return getLocalArea (&editor, editor.getLocalBounds());
-    }
+    juce::Rectangle<int> sizeOf (juce::Component& editor) { return getLocalArea (&editor, editor.getLocalBounds()); }
 };
 } // namespace
 
@@ -42,10 +39,22 @@ TEST (WindowScaleSettings, ReadsOnlyWhatItWrites)
         int expected;
     };
     const Case cases[] = {
-        { "scale=150", 150 },   { "scale=75\n", 75 },     { " scale=200 \r\n", 200 }, { "scale=125", 125 },
-        { "scale=100", 100 },   { "scale=151", 100 },     { "scale=0150", 100 },      { "scale=-75", 100 },
-        { "scale=1e2", 100 },   { "scale=", 100 },        { "", 100 },                { "SCALE=150", 100 },
-        { "size=150", 100 },    { "scale=150 x", 100 },   { "scale=50", 100 },        { "scale=99999999999", 100 },
+        { "scale=150", 150 },
+        { "scale=75\n", 75 },
+        { " scale=200 \r\n", 200 },
+        { "scale=125", 125 },
+        { "scale=100", 100 },
+        { "scale=151", 100 },
+        { "scale=0150", 100 },
+        { "scale=-75", 100 },
+        { "scale=1e2", 100 },
+        { "scale=", 100 },
+        { "", 100 },
+        { "SCALE=150", 100 },
+        { "size=150", 100 },
+        { "scale=150 x", 100 },
+        { "scale=50", 100 },
+        { "scale=99999999999", 100 },
     };
     for (const auto& c : cases)
     {
@@ -75,8 +84,9 @@ TEST (WindowScaleSettings, ReadsOnlyWhatItWrites)
     }
     EXPECT_FALSE (WindowScale::savePercent (110));
     EXPECT_EQ (WindowScale::loadPercent(), 200);
-    EXPECT_EQ (WindowScale::settingsFile().getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories),
-               1);
+    EXPECT_EQ (
+        WindowScale::settingsFile().getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories),
+        1);
 }
 
 TEST_F (EditorFixture, OpensAtOneHundredPercentWithoutASetting)

@@ -204,8 +204,8 @@ TEST_F (PresetBarTest, MenuListsFactoryAndUserPresetsWithTicksAndFileItems)
 
 TEST_F (PresetBarTest, FactoryPresetsOpenOneSubmenuPerGenre)
 {
-    const juce::StringArray genres { "TECHNO", "HOUSE", "POP", "FUTURE BASS", "TRAP",
-                                     "DNB",    "LOFI",  "ROCK", "CINEMATIC", "INDUSTRIAL" };
+    const juce::StringArray genres { "TECHNO", "HOUSE", "POP",  "FUTURE BASS", "TRAP",
+                                     "DNB",    "LOFI",  "ROCK", "CINEMATIC",   "INDUSTRIAL" };
 
     for (const int current : { 23, 0, 99, -1 })
     {
@@ -236,7 +236,8 @@ TEST_F (PresetBarTest, FactoryPresetsOpenOneSubmenuPerGenre)
                 const int index = 10 * g + k;
                 const auto& item = presets[(size_t) k];
                 EXPECT_EQ (item.id, index + 1);
-                EXPECT_EQ (item.text, "F" + juce::String (index + 1).paddedLeft ('0', 2) + "  " + source.getPresetName (index));
+                EXPECT_EQ (item.text,
+                           "F" + juce::String (index + 1).paddedLeft ('0', 2) + "  " + source.getPresetName (index));
                 EXPECT_TRUE (item.text.contains (genres[g] + " / "));
                 EXPECT_EQ (item.ticked, index == current) << item.text;
             }
@@ -582,7 +583,8 @@ TEST_F (PresetBarTest, YesAndNoFitInsideTheBarWithTheirOutlines)
         auto& yes = child ("yes");
         auto& no = child ("no");
         EXPECT_EQ (no.getRight(), width);
-        EXPECT_EQ (no.getX() - yes.getRight(), child ("delete").getX() - child ("save").getRight()) << "the stamps' gap";
+        EXPECT_EQ (no.getX() - yes.getRight(), child ("delete").getX() - child ("save").getRight())
+            << "the stamps' gap";
 
         // The right outline of NO is the bar's last column: blue from top to
         // bottom of the row, clear of the rounded corners.

@@ -321,8 +321,8 @@ TEST_F (PresetBarWindow, WritesTheMenuWithAGenreOpen)
         juce::Graphics g (shot);
         g.fillAll (juce::Colours::black);
         for (auto* c : std::initializer_list<juce::Component*> { &window, menus[0], menus[1] })
-            g.drawImageAt (c->createComponentSnapshot (c->getLocalBounds(), true, 1.0f),
-                           c->getScreenX() - area.getX(), c->getScreenY() - area.getY());
+            g.drawImageAt (c->createComponentSnapshot (c->getLocalBounds(), true, 1.0f), c->getScreenX() - area.getX(),
+                           c->getScreenY() - area.getY());
     }
     const auto file = juce::File (KV_SHEET_DIR).getChildFile ("preset-menu-genre.png");
     file.deleteFile();
