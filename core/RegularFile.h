@@ -131,6 +131,40 @@ private:
     juce::int64 length;
 };
 
+// Reads a whole file from outside (a saved state, a MIDI file, a preset)
+// through one checked open, as OpenedFile does: false when the path is not a
+// regular file or cannot be opened, and (with tooLarge set) when it holds
+// more than `maxBytes`. Only the bytes the file held when it was opened are
+// read, so a file that keeps growing cannot stretch the read.
+inline bool readWholeRegularFile (const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& destination,
+                                  bool& tooLarge)
+{
+    tooLarge = false;
+    const auto opened = OpenedFile::open (file);
+    if (opened == nullptr)
+        return false;
+    if (opened->size() > maxBytes)
+    {
+        tooLarge = true;
+        return false;
+    }
+
+    juce::MemoryOutputStream out (destination, false);
+    constexpr int kBlockBytes = 64 * 1024;
+    juce::HeapBlock<char> block (kBlockBytes);
+    juce::int64 position = 0;
+    for (;;)
+    {
+        const int got = opened->readAt (position, block.get(), kBlockBytes);
+        if (got <= 0)
+            break;
+        position += got;
+        out.write (block.get(), (size_t) got);
+    }
+    out.flush();
+    return true;
+}
+
 // A stream over an opened file, with its own position. Reading past the end
 // yields nothing, as from any file.
 class OpenedFileStream : public juce::InputStream

@@ -131,20 +131,15 @@ bool gunzipText (const Bytes& payload, Bytes& text)
 
 bool readWholeFile (const juce::File& file, Bytes& out)
 {
-    const auto size = file.getSize();
-    if (size > kMaxPresetFileSize)
+    // One checked open: a file swapped for a FIFO after the folder was
+    // listed cannot block the read.
+    juce::MemoryBlock block;
+    bool tooLarge = false;
+    if (!readWholeRegularFile (file, kMaxPresetFileSize, block, tooLarge))
         return false;
 
-    juce::FileInputStream in (file);
-    if (!in.openedOk())
-        return false;
-
-    Bytes bytes ((std::size_t) size);
-    const int read = bytes.empty() ? 0 : in.read (bytes.data(), (int) bytes.size());
-    if (read != (int) size)
-        return false;
-
-    out = std::move (bytes);
+    const auto* begin = static_cast<const std::uint8_t*> (block.getData());
+    out.assign (begin, begin + block.getSize());
     return true;
 }
 } // namespace

@@ -13,7 +13,9 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <atomic>
 #include <limits>
+#include <thread>
 
 namespace
 {
@@ -287,6 +289,52 @@ TEST_F (HostilePresets, AFifoInTheFolderIsNeverOpened)
         EXPECT_FALSE (source.importFromFile (fifo));
         EXPECT_FALSE (guard.fired());
     }
+}
+
+// The same FIFO swapped in while the file is read: a check of the path
+// followed by an open of the path leaves a gap in which a rename lands, and
+// the open then waits for a writer. Another thread keeps swapping a good
+// preset and a FIFO under one name; every read must end, in either file.
+TEST_F (HostilePresets, AFifoSwappedInWhileReadingNeverBlocks)
+{
+    home.presetFolder().createDirectory();
+    const auto target = home.presetFolder().getChildFile ("swap.kestrivane");
+    const auto good = home.presetFolder().getChildFile ("good.tmp");
+    const auto link = home.presetFolder().getChildFile ("fifo.tmp");
+    // One FIFO, kept under a name of its own, so that a reader caught on it
+    // can be let go after the swapper has moved on and a failing run ends.
+    const auto fifo = home.presetFolder().getChildFile ("fifo.keep");
+    ASSERT_TRUE (kvtest::makeFifo (fifo));
+    const auto sealed = kvtest::sealedText (document());
+
+    std::atomic<bool> stop { false };
+    std::thread swapper ([&] {
+        for (int round = 0; !stop.load(); ++round)
+        {
+            const bool pipe = (round & 1) != 0;
+            if (pipe)
+                ::link (fifo.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8());
+            else
+                good.replaceWithData (sealed.data(), sealed.size());
+            ::rename ((pipe ? link : good).getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8());
+        }
+    });
+
+    int reads = 0;
+    bool blocked = false;
+    for (; reads < 5000 && !blocked; ++reads)
+    {
+        kvtest::HangGuard guard ("reading a preset swapped for a FIFO", 2.0, [&] {
+            stop = true;
+            kvtest::releaseFifoReaders (fifo);
+        });
+        juce::ValueTree tree;
+        kv::readPresetFile (target, "Parameters", tree);
+        blocked = guard.fired();
+    }
+    stop = true;
+    swapper.join();
+    EXPECT_FALSE (blocked) << "a read waited on the FIFO after " << reads << " reads";
 }
 #endif
 

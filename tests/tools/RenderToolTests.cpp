@@ -462,6 +462,17 @@ TEST_F (RenderTool, BadInputEndsWithAMessageAndExitCode)
         juce::File (badUtf8State).replaceWithData (blob.getData(), blob.getDataSize());
     }
 
+    // A sparse 64 MiB file, four times what a state may hold: refused from its
+    // size, not read first.
+    const auto hugeState = path ("huge.state");
+    {
+        juce::FileOutputStream sparse { juce::File (hugeState) };
+        ASSERT_TRUE (sparse.openedOk());
+        sparse.writeInt (0x21324356);
+        sparse.setPosition ((juce::int64) 64 << 20);
+        sparse.writeByte (0);
+    }
+
     struct Case
     {
         juce::StringArray args;
@@ -490,6 +501,7 @@ TEST_F (RenderTool, BadInputEndsWithAMessageAndExitCode)
         { { "--sample", path ("nothing.wav"), "-o", out }, 3, "nothing.wav\" does not exist" },
         { { "--state", textFile ("junk.state"), "-o", out }, 3, "is not a saved KESTRIVANE state" },
         { { "--state", badUtf8State, "-o", out }, 3, "is not a saved KESTRIVANE state" },
+        { { "--state", hugeState, "-o", out }, 3, "is too large to be a saved state (at most 16 MiB)" },
         { { "-o", missingFolder.getChildFile ("out.wav").getFullPathName() },
           4,
           "the folder \"" + missingFolder.getFullPathName() + "\" does not exist" },

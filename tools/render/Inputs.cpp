@@ -2,17 +2,21 @@
 
 #include "core/Parameters.h"
 #include "core/PluginProcessor.h"
+#include "core/RegularFile.h"
+#include "core/StateBounds.h"
 #include "presets/KvPresetSource.h"
 #include "tools/render/UserText.h"
 
 #include <cmath>
-#include <limits>
 
 namespace kv::render
 {
 namespace
 {
 const juce::String kPresetExtension { ".kestrivane" };
+
+// Room for the binary header a host wraps around the state text.
+constexpr int kStateHeaderAllowance = 64;
 
 juce::String parameterIdList()
 {
@@ -128,12 +132,14 @@ MaybeFailure applyStateFile (KestrivaneAudioProcessor& processor, const juce::Fi
         return fail ("is a folder");
     if (!file.existsAsFile())
         return fail ("does not exist");
-    if (file.getSize() > std::numeric_limits<int>::max())
-        return fail ("is too large to be a saved state");
 
+    // The instrument reads at most kMaxStateTextBytes of state text (plus a
+    // small binary header), so a larger file is refused before it is read.
     juce::MemoryBlock data;
-    if (!file.loadFileAsData (data))
-        return fail ("cannot be read");
+    bool tooLarge = false;
+    if (!readWholeRegularFile (file, kMaxStateTextBytes + kStateHeaderAllowance, data, tooLarge))
+        return fail (tooLarge ? juce::String ("is too large to be a saved state (at most 16 MiB)")
+                              : juce::String ("cannot be read (it must be a regular file)"));
 
     // The processor ignores a blob it does not understand, as hosts expect;
     // here the user asked for this file, so say so instead.
