@@ -296,8 +296,11 @@ TEST_F (HostedPlugin, EditorOpensAndClosesTwiceWhileRendering)
     instance->releaseResources();
     EXPECT_GT (blocks.load(), 100);
 }
+
+#if !JUCE_WINDOWS
 // The window's size is the user's setting (a file in the application-data
-// folder): the host's window must take the scaled size.
+// folder): the host's window must take the scaled size. Where that folder
+// comes from HOME and a window needs an X display, so not on Windows.
 TEST_F (HostedPlugin, EditorOpensAtTheUsersWindowScale)
 {
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
@@ -337,6 +340,7 @@ TEST_F (HostedPlugin, EditorOpensAtTheUsersWindowScale)
     ::setenv ("HOME", previousHome.toRawUTF8(), 1);
     home.deleteRecursively();
 }
+#endif
 } // namespace
 
 int main (int argc, char** argv)
