@@ -18,6 +18,8 @@
 
 namespace
 {
+using kvtest::blobFromText;
+
 using namespace kvtest;
 
 const juce::String kUnreadable { "Unsupported or unreadable file" };
@@ -49,19 +51,6 @@ bool playsFinite (const Render& r)
 // Hits close together, so every layer and the master chain are busy.
 const std::vector<Note> kHits { { 0, 38, 127 }, { 700, 38, 90 }, { 1500, 40, 127 }, { 2600, 38, 64 } };
 constexpr int kRenderLength = 6000;
-
-// Writes the bytes of a host state blob around any text, as a host hands it
-// back: magic, length, text, zero.
-juce::MemoryBlock blobFromText (const std::string& text)
-{
-    juce::MemoryBlock blob;
-    juce::MemoryOutputStream out (blob, false);
-    out.writeInt (0x21324356);
-    out.writeInt ((int) text.size());
-    out.write (text.data(), text.size());
-    out.writeByte (0);
-    return blob;
-}
 
 void restore (KestrivaneAudioProcessor& p, const juce::MemoryBlock& blob)
 {

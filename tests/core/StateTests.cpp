@@ -10,6 +10,9 @@
 
 namespace
 {
+using kvtest::blobFromText;
+using kvtest::repeated;
+
 using namespace kvtest;
 
 juce::MemoryBlock saveState (KestrivaneAudioProcessor& p)
@@ -34,27 +37,6 @@ void restore (KestrivaneAudioProcessor& p, const juce::MemoryBlock& block)
 bool liveTreeHasSample (KestrivaneAudioProcessor& p)
 {
     return p.getParameterState().state.getChildWithName ("SAMPLE").isValid();
-}
-
-// A blob around any text, as a host hands it over.
-juce::MemoryBlock blobFromText (const std::string& text)
-{
-    juce::MemoryBlock blob;
-    juce::MemoryOutputStream out (blob, false);
-    out.writeInt (0x21324356);
-    out.writeInt ((int) text.size());
-    out.write (text.data(), text.size());
-    out.writeByte (0);
-    return blob;
-}
-
-std::string repeated (const std::string& unit, int times)
-{
-    std::string s;
-    s.reserve (unit.size() * (size_t) times);
-    for (int i = 0; i < times; ++i)
-        s += unit;
-    return s;
 }
 
 const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> ";

@@ -19,6 +19,8 @@
 
 namespace
 {
+using kvtest::repeated;
+
 using kv::Bytes;
 
 std::string preamble()
@@ -152,15 +154,6 @@ TEST_F (HostilePresets, AMillionSampleElementsImportInOnePass)
         EXPECT_FLOAT_EQ (bodyTune(), count == 2000 ? 321.0f : 250.0f) << count;
         EXPECT_FALSE (state.state.getChildWithName ("SAMPLE").isValid()) << count;
     }
-}
-
-std::string repeated (const std::string& unit, int times)
-{
-    std::string s;
-    s.reserve (unit.size() * (size_t) times);
-    for (int i = 0; i < times; ++i)
-        s += unit;
-    return s;
 }
 
 double secondsToRun (const std::function<void()>& fn)

@@ -28,6 +28,29 @@
 
 namespace kvtest
 {
+// Writes the bytes of a host state blob around any text, as a host hands it
+// back: magic, length, text, zero.
+inline juce::MemoryBlock blobFromText (const std::string& text)
+{
+    juce::MemoryBlock blob;
+    juce::MemoryOutputStream out (blob, false);
+    out.writeInt (0x21324356);
+    out.writeInt ((int) text.size());
+    out.write (text.data(), text.size());
+    out.writeByte (0);
+    return blob;
+}
+
+// `unit` written `times` times over: the body of a generated large input.
+inline std::string repeated (const std::string& unit, int times)
+{
+    std::string s;
+    s.reserve (unit.size() * (size_t) times);
+    for (int i = 0; i < times; ++i)
+        s += unit;
+    return s;
+}
+
 using ByteVector = std::vector<std::uint8_t>;
 
 // Appends fields in either byte order; headers are written by hand so that
